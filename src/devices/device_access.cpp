@@ -1,0 +1,43 @@
+#include "devices/device_access.h"
+
+#include <mutex>
+
+namespace devices {
+namespace {
+
+std::unique_ptr<pc::Machine>& slot() {
+  static std::unique_ptr<pc::Machine> machine;
+  return machine;
+}
+std::mutex slotMutex;
+
+}  // namespace
+
+pc::Machine& TheMachine() {
+  std::unique_ptr<pc::Machine>& machine = slot();
+  if (!machine) {
+    std::lock_guard<std::mutex> guard(slotMutex);
+    if (!machine) machine = std::make_unique<pc::Machine>(pc::MachineConfig::fromEnvironment());
+  }
+  return *machine;
+}
+
+void UseMachine(std::unique_ptr<pc::Machine> machine) {
+  std::lock_guard<std::mutex> guard(slotMutex);
+  slot().reset();
+  slot() = std::move(machine);
+}
+
+}  // namespace devices
+
+void PortOut(std::uint16_t port, std::uint8_t value) { devices::TheMachine().portOut(port, value); }
+std::uint8_t PortIn(std::uint16_t port) { return devices::TheMachine().portIn(port); }
+InterruptHandler GetIntVector(std::uint8_t number) { return devices::TheMachine().getIntVector(number); }
+void SetIntVector(std::uint8_t number, InterruptHandler handler) {
+  devices::TheMachine().setIntVector(number, handler);
+}
+void DisableInterrupts() { devices::TheMachine().disableInterrupts(); }
+void EnableInterrupts() { devices::TheMachine().enableInterrupts(); }
+void DelayMs(unsigned n) { devices::TheMachine().delay(static_cast<pc::EmuTime>(n) * pc::kNanosPerMs); }
+void DelayUs(unsigned n) { devices::TheMachine().delay(static_cast<pc::EmuTime>(n) * 1000); }
+void WaitForInterrupt() { devices::TheMachine().waitForInterrupt(); }

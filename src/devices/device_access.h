@@ -1,0 +1,34 @@
+#pragma once
+// The program's only door to hardware: port access, interrupt vectors, the interrupt flag and
+// calibrated waits, on the emulated PC that is switched on.
+
+#include <cstdint>
+#include <memory>
+
+#include "pc/machine.h"
+
+using InterruptHandler = pc::InterruptHandler;
+
+void PortOut(std::uint16_t port, std::uint8_t value);
+std::uint8_t PortIn(std::uint16_t port);
+InterruptHandler GetIntVector(std::uint8_t number);
+void SetIntVector(std::uint8_t number, InterruptHandler handler);
+void DisableInterrupts();
+void EnableInterrupts();
+// Waits n milliseconds; also with interrupts disabled, inside a handler.
+void DelayMs(unsigned n);
+// Waits n microseconds (the short pauses that hardware protocols need).
+void DelayUs(unsigned n);
+// The processor's halt, for the body of a wait loop: returns after the next interrupt.
+void WaitForInterrupt();
+
+namespace devices {
+
+// The machine behind the operations above. The first call switches on one configured from the
+// environment (KLOPF_AUDIO, KLOPF_TRACE, KLOPF_CLOCK, and the devices' own settings).
+pc::Machine& TheMachine();
+// Switches on the given machine instead (tests, the script player) after switching off any
+// other; nullptr just switches off.
+void UseMachine(std::unique_ptr<pc::Machine> machine);
+
+}  // namespace devices

@@ -1,0 +1,86 @@
+// The host's audio device through SDL2. SDL asks for samples from its own thread; the emulated
+// PC answers by mixing up to the position that lies the sink's latency behind its present.
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "host/audio_sink.h"
+#include "host/mixer.h"
+
+namespace host {
+namespace {
+
+constexpr int kBufferFrames = 256;  // 5.3 ms per device callback
+
+class SdlAudioSink : public AudioSink {
+ public:
+  bool open(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      error = SDL_GetError();
+      return false;
+    }
+    initialised_ = true;
+    SDL_AudioSpec want{};
+    want.freq = Mixer::kSampleRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = kBufferFrames;
+    want.callback = &SdlAudioSink::callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+      error = SDL_GetError();
+      return false;
+    }
+    frames_ = have.samples;
+    return true;
+  }
+
+  ~SdlAudioSink() override {
+    finish();
+    if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  bool pullsSamples() const override { return true; }
+  void start(Pull pull) override {
+    pull_ = std::move(pull);
+    SDL_PauseAudioDevice(device_, 0);
+  }
+  void finish() override {
+    if (device_ != 0) {
+      SDL_CloseAudioDevice(device_);
+      device_ = 0;
+    }
+  }
+  // Two device buffers of headroom: the mix must never run ahead of what the program wrote.
+  int latencyFrames() const override { return 2 * static_cast<int>(frames_); }
+
+ private:
+  static void callback(void* self, Uint8* stream, int bytes) {
+    auto* sink = static_cast<SdlAudioSink*>(self);
+    auto* out = reinterpret_cast<float*>(stream);
+    const auto frames = static_cast<std::size_t>(bytes) / sizeof(float);
+    if (sink->pull_) {
+      sink->pull_(out, frames);
+    } else {
+      std::memset(stream, 0, static_cast<std::size_t>(bytes));
+    }
+  }
+
+  bool initialised_ = false;
+  SDL_AudioDeviceID device_ = 0;
+  Uint16 frames_ = kBufferFrames;
+  Pull pull_;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioSink> makeSdlAudioSink(std::string& error) {
+  auto sink = std::make_unique<SdlAudioSink>();
+  if (!sink->open(error)) return nullptr;
+  return sink;
+}
+
+}  // namespace host

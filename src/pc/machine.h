@@ -1,0 +1,173 @@
+#pragma once
+// The emulated PC: port bus, interrupt controllers, interval timer, speaker, memory and the
+// further devices installed on it, one clock, and the mixer their sound goes to.
+//
+// Threads meet here and only here. The bus lock (lock()) guards every device, the scheduler
+// and the mixer; each port access is one locked step, as an I/O instruction is indivisible.
+// The processor's interrupt flag is a second lock: the program holds it between
+// disableInterrupts() and enableInterrupts(), and interrupt delivery holds it while a handler
+// runs, so delivery waits while the program has interrupts disabled and a handler's own
+// disable/enable pairs nest inside its delivery.
+//
+// Real time: a host thread sleeps until the next device event (a timer period ending), runs
+// it and delivers the interrupts that result. A thread's emulated time after a wait is the time
+// of the event that ended it and then runs on with the host clock, never more than kMaxLag
+// behind it, so the sound of a step starts exactly on its tick whatever the host's jitter.
+// Virtual time: no thread; waits advance the clock from event to event and run the handlers
+// on the calling thread.
+
+#include <atomic>
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "host/audio_sink.h"
+#include "host/mixer.h"
+#include "pc/emu_time.h"
+#include "pc/machine_config.h"
+#include "pc/memory.h"
+#include "pc/pic.h"
+#include "pc/pit.h"
+#include "pc/port_bus.h"
+#include "pc/port_trace.h"
+#include "pc/scheduler.h"
+#include "pc/speaker.h"
+
+namespace pc {
+
+using InterruptHandler = void (*)();
+
+// A device or helper that the machine owns besides its core chips.
+class Component {
+ public:
+  virtual ~Component() = default;
+};
+
+class Machine {
+ public:
+  // How far a thread's emulated time may trail the host clock in real time.
+  static constexpr EmuTime kMaxLag = 2 * kNanosPerMs;
+
+  explicit Machine(MachineConfig config);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // The machine switched on last and still on, or nullptr. The program has one at a time; a
+  // test may build the next before the last is switched off.
+  static Machine* current();
+
+  // --- What the processor does ---
+  void portOut(std::uint16_t port, std::uint8_t value);
+  std::uint8_t portIn(std::uint16_t port);
+  InterruptHandler getIntVector(std::uint8_t number) const;
+  void setIntVector(std::uint8_t number, InterruptHandler handler);
+  void disableInterrupts();
+  void enableInterrupts();
+  bool interruptsEnabled() const;
+  // Waits `duration` of emulated time; works with interrupts disabled (inside a handler).
+  void delay(EmuTime duration);
+  // The processor's halt: returns once the next interrupt has been handled.
+  void waitForInterrupt();
+
+  // The calling thread's emulated present.
+  EmuTime now();
+  bool isVirtual() const { return config_.clock == ClockMode::Virtual; }
+
+  // Virtual time: advances to `t`, delivering the interrupts that fall due (drivers of scripts).
+  void runUntil(EmuTime t);
+  // Sends the sound made up to now to the sink and completes it (file header, device close).
+  void finishAudio();
+
+  // --- What devices and their owners use; call the accessors under lock() ---
+  std::unique_lock<std::mutex> lock() { return std::unique_lock<std::mutex>(busMutex_); }
+  PortBus& bus() { return bus_; }
+  Scheduler& scheduler() { return scheduler_; }
+  Pic& pic() { return pic_; }
+  Pit& pit() { return pit_; }
+  Memory& memory() { return memory_; }
+  host::Mixer& mixer() { return mixer_; }
+  PortTrace* trace() { return trace_.get(); }
+  const MachineConfig& config() const { return config_; }
+
+  // Takes ownership of a further device; find<T>() gives it back to whoever needs it.
+  template <class T>
+  T& add(std::unique_ptr<T> component) {
+    T& ref = *component;
+    components_.push_back(std::move(component));
+    return ref;
+  }
+  template <class T>
+  T* find() const {
+    for (const auto& c : components_) {
+      if (auto* p = dynamic_cast<T*>(c.get())) return p;
+    }
+    return nullptr;
+  }
+
+  // Interrupt line edge from a device (under lock()).
+  void requestInterrupt(int line, EmuTime t);
+
+  std::uint32_t biosTicks() const { return biosTicks_.load(); }
+  std::uint64_t interruptsDelivered() const { return delivered_.load(); }
+
+ private:
+  struct ThreadState;
+  ThreadState& threadState();
+  EmuTime hostNow() const;
+
+  void runDueEvents(EmuTime upTo);  // under the bus lock
+  void deliverPending();
+  void afterPortWrite();
+  void wakeInterruptThread();
+
+  void advanceVirtual(EmuTime target, bool deliver);
+  void pumpVirtualAudio(bool all);
+  void interruptThreadLoop();
+  void audioPumpLoop();
+  void pullAudio(float* out, std::size_t frames);
+
+  static void biosTimerHandler();
+
+  const MachineConfig config_;
+  const std::uint64_t id_;
+  const std::int64_t hostEpoch_;
+
+  mutable std::mutex busMutex_;
+  std::mutex cpuMutex_;  // held while the processor's interrupt flag is clear
+  std::condition_variable eventWake_;      // the interrupt thread's sleep
+  std::condition_variable deliveredWake_;  // waitForInterrupt's sleep
+
+  host::Mixer mixer_;
+  std::unique_ptr<host::AudioSink> sink_;
+  std::unique_ptr<PortTrace> trace_;
+  Memory memory_;
+  Scheduler scheduler_;
+  PortBus bus_;
+  Pic pic_;
+  Pit pit_;
+  Speaker speaker_;
+  std::array<InterruptHandler, 256> vectors_{};
+  std::vector<std::unique_ptr<Component>> components_;
+
+  std::atomic<EmuTime> virtualNow_{0};
+  std::atomic<std::uint32_t> biosTicks_{0};
+  std::atomic<std::uint64_t> delivered_{0};
+  EmuTime lastDeliveredAt_ = 0;            // under the bus lock
+  EmuTime interruptThreadDeadline_ = 0;    // under the bus lock
+  bool stopping_ = false;                  // under the bus lock
+  bool audioFinished_ = false;
+  std::vector<float> mixBuffer_;
+
+  std::thread interruptThread_;
+  std::thread audioPumpThread_;
+};
+
+// Puts the further devices on a new machine (sound card, FM chip, DMA, screen, keyboard ...).
+void installDevices(Machine& machine);
+
+}  // namespace pc

@@ -1,0 +1,68 @@
+#include "support/audio_analysis.h"
+
+#include <cmath>
+#include <complex>
+
+namespace testing_support {
+namespace {
+
+double power(const std::vector<float>& s, std::size_t begin, std::size_t end, int rate, double hz) {
+  std::complex<double> acc = 0;
+  const double w = 2 * M_PI * hz / rate;
+  for (std::size_t i = begin; i < end; ++i) {
+    const double window = 0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i - begin) / static_cast<double>(end - begin));
+    acc += window * s[i] * std::polar(1.0, -w * static_cast<double>(i - begin));
+  }
+  return std::norm(acc);
+}
+
+}  // namespace
+
+double rms(const std::vector<float>& s, std::size_t begin, std::size_t end) {
+  if (end <= begin) return 0;
+  double sum = 0;
+  for (std::size_t i = begin; i < end; ++i) sum += static_cast<double>(s[i]) * s[i];
+  return std::sqrt(sum / static_cast<double>(end - begin));
+}
+
+double dominantFrequency(const std::vector<float>& s, std::size_t begin, std::size_t end, int rate, double minHz,
+                         double maxHz) {
+  const double step = static_cast<double>(rate) / static_cast<double>(end - begin) / 4;
+  double best = minHz, bestPower = -1;
+  for (double f = minHz; f <= maxHz; f += step) {
+    const double p = power(s, begin, end, rate, f);
+    if (p > bestPower) bestPower = p, best = f;
+  }
+  const double a = std::log(power(s, begin, end, rate, best - step) + 1e-30);
+  const double b = std::log(bestPower + 1e-30);
+  const double c = std::log(power(s, begin, end, rate, best + step) + 1e-30);
+  const double denominator = a - 2 * b + c;
+  return denominator != 0 ? best + step * 0.5 * (a - c) / denominator : best;
+}
+
+double energyBelow(const std::vector<float>& s, std::size_t begin, std::size_t end, int rate, double hz) {
+  double below = 0, total = 0;
+  const double step = static_cast<double>(rate) / static_cast<double>(end - begin);
+  for (double f = step; f < rate / 2.0; f += step) {
+    const double p = power(s, begin, end, rate, f);
+    total += p;
+    if (f < hz) below += p;
+  }
+  return total > 0 ? below / total : 0;
+}
+
+std::vector<std::size_t> onsets(const std::vector<float>& s, float threshold, std::size_t quietGap) {
+  std::vector<std::size_t> found;
+  std::size_t quiet = quietGap;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (std::fabs(s[i]) > threshold) {
+      if (quiet >= quietGap) found.push_back(i);
+      quiet = 0;
+    } else {
+      ++quiet;
+    }
+  }
+  return found;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,24 @@
+#pragma once
+// Measurements on rendered audio for the tests: loudness, pitch, where sounds begin.
+
+#include <cstddef>
+#include <vector>
+
+namespace testing_support {
+
+// Root mean square of samples [begin, end).
+double rms(const std::vector<float>& s, std::size_t begin, std::size_t end);
+
+// Frequency (Hz) of the strongest spectral peak in [begin, end), by a DFT scan from `minHz` to
+// `maxHz` refined with parabolic interpolation.
+double dominantFrequency(const std::vector<float>& s, std::size_t begin, std::size_t end, int sampleRate,
+                         double minHz, double maxHz);
+
+// Share of the signal's energy in [begin, end) that lies below `hz` (0..1).
+double energyBelow(const std::vector<float>& s, std::size_t begin, std::size_t end, int sampleRate, double hz);
+
+// Indices of samples where the signal rises above `threshold` after at least `quietGap`
+// samples at or below it: the onsets of separate sounds.
+std::vector<std::size_t> onsets(const std::vector<float>& s, float threshold, std::size_t quietGap);
+
+}  // namespace testing_support
