@@ -1,11 +1,12 @@
 // The devices that a PC of this program has besides its core chips, put on every new machine.
 
+#include "pc/keyboard.h"
 #include "pc/machine.h"
 
 namespace pc {
 
 void installDevices(Machine& machine) {
-  (void)machine;
+  machine.add(std::make_unique<Keyboard>());
 }
 
 }  // namespace pc

@@ -1,0 +1,51 @@
+#include "pc/keyboard.h"
+
+namespace pc {
+
+bool Keyboard::push(std::uint16_t code) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (keys_.size() >= kCapacity) return false;
+  keys_.push_back(code);
+  return true;
+}
+
+bool Keyboard::waiting() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return !keys_.empty();
+}
+
+std::optional<std::uint16_t> Keyboard::peek() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (keys_.empty()) return std::nullopt;
+  return keys_.front();
+}
+
+std::optional<std::uint16_t> Keyboard::pop() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (keys_.empty()) return std::nullopt;
+  const std::uint16_t code = keys_.front();
+  keys_.pop_front();
+  return code;
+}
+
+void Keyboard::pushMouse(const MouseEvent& event) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  mouse_ = event;
+  constexpr std::size_t kMouseQueue = 64;
+  if (mouseEvents_.size() < kMouseQueue) mouseEvents_.push_back(event);
+}
+
+std::optional<MouseEvent> Keyboard::popMouse() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (mouseEvents_.empty()) return std::nullopt;
+  MouseEvent event = mouseEvents_.front();
+  mouseEvents_.pop_front();
+  return event;
+}
+
+MouseEvent Keyboard::mouseState() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return mouse_;
+}
+
+}  // namespace pc

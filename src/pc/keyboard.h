@@ -1,0 +1,46 @@
+#pragma once
+// The BIOS keyboard buffer and the mouse, as every reader of the program sees them: one buffer
+// of 15 keystrokes, each the PC's 16-bit key code (scan code high byte, character low byte:
+// F2 0x3C00, Alt-X 0x2D00, grey + 0x4E2B, Esc 0x011B). The host's terminal input fills it; a
+// key a reader leaves in it is there for the next reader. A full buffer drops further keys,
+// as the BIOS does (it beeps).
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+
+#include "pc/machine.h"
+
+namespace pc {
+
+struct MouseEvent {
+  enum class Kind : std::uint8_t { Down, Up, Move, WheelUp, WheelDown };
+  Kind kind;
+  int column, row;        // text cell, 0-based
+  std::uint8_t buttons;   // after the event: bit 0 left, bit 1 right, bit 2 middle
+  bool doubleClick = false;
+};
+
+class Keyboard : public Component {
+ public:
+  static constexpr std::size_t kCapacity = 15;
+
+  bool push(std::uint16_t code);  // false when the buffer is full
+  bool waiting() const;
+  std::optional<std::uint16_t> peek() const;
+  std::optional<std::uint16_t> pop();
+
+  void pushMouse(const MouseEvent& event);
+  std::optional<MouseEvent> popMouse();
+  // Where the mouse is and which buttons are down, after the events handed in so far.
+  MouseEvent mouseState() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::deque<std::uint16_t> keys_;
+  std::deque<MouseEvent> mouseEvents_;
+  MouseEvent mouse_{MouseEvent::Kind::Move, 0, 0, 0, false};
+};
+
+}  // namespace pc
