@@ -1,6 +1,9 @@
 #include "pc/machine.h"
 
+#include <linux/futex.h>
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <sys/prctl.h>
 
 #include <algorithm>
@@ -33,6 +36,16 @@ void tuneForTimeliness() {
   pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
 }
 
+// The halt: a bare futex on the delivery counter. (std::atomic::wait spins with sched_yield
+// first, which costs a core a few per cent at 1000 interrupts a second.)
+void futexWait(std::atomic<std::uint32_t>& word, std::uint32_t seen, std::int64_t timeoutNanos) {
+  timespec timeout{static_cast<time_t>(timeoutNanos / 1'000'000'000), static_cast<long>(timeoutNanos % 1'000'000'000)};
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, seen, &timeout, nullptr, 0);
+}
+void futexWakeAll(std::atomic<std::uint32_t>& word) {
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);
+}
+
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
@@ -54,11 +67,12 @@ struct Machine::ThreadState {
   EmuTime lag = 0;       // host time minus this thread's emulated time
   EmuTime last = 0;      // the thread's emulated time never runs backwards
   int cpuDepth = 0;      // >0 while this thread has interrupts disabled or runs a handler
+  bool tuned = false;    // timer slack lowered for precise wake-ups
 };
 
 Machine::ThreadState& Machine::threadState() {
   thread_local ThreadState state;
-  if (state.machine != id_) state = ThreadState{id_, 0, 0, 0};
+  if (state.machine != id_) state = ThreadState{id_, 0, 0, 0, false};
   return state;
 }
 
@@ -105,7 +119,7 @@ Machine::~Machine() {
     stopping_ = true;
   }
   eventWake_.notify_all();
-  deliveredWake_.notify_all();
+  releaseHalted();
   if (interruptThread_.joinable()) interruptThread_.join();
   if (audioPumpThread_.joinable()) audioPumpThread_.join();
   finishAudio();
@@ -231,13 +245,15 @@ void Machine::deliverPending() {
     self.cpuDepth = 1;
     if (handler != nullptr) handler();
     self.cpuDepth = 0;
-    {
-      auto guard = lock();
-      lastDeliveredAt_ = delivery.requestedAt;
-      ++delivered_;
-    }
-    deliveredWake_.notify_all();
+    lastDeliveredAt_ = delivery.requestedAt;
+    ++delivered_;
+    releaseHalted();
   }
+}
+
+void Machine::releaseHalted() {
+  ++haltWord_;
+  if (halted_.load() > 0) futexWakeAll(haltWord_);
 }
 
 void Machine::biosTimerHandler() {
@@ -284,14 +300,39 @@ void Machine::waitForInterrupt() {
     return;
   }
   ThreadState& self = threadState();
-  auto guard = lock();
-  const std::uint64_t seen = delivered_.load();
-  deliveredWake_.wait_for(guard, std::chrono::milliseconds(100),
-                          [&] { return delivered_.load() != seen || stopping_; });
-  if (delivered_.load() != seen) {
-    // The program goes on at the time of the interrupt that woke it.
-    self.lag = std::min(hostNow() - lastDeliveredAt_, kMaxLag);
+  if (self.cpuDepth > 0) {  // a halt with interrupts disabled would never end: let 1 ms pass
+    delay(kNanosPerMs);
+    return;
   }
+  // The halted thread takes the next interrupt itself: it sleeps until the next device event
+  // and delivers on its own, so a tick costs one wake-up, not two. The interrupt thread stays
+  // as the backstop for interrupts that fall while the program is busy.
+  if (!self.tuned) {
+    prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
+    self.tuned = true;
+  }
+  const std::uint32_t seen = haltWord_.load();
+  ++halted_;
+  while (haltWord_.load() == seen) {
+    std::optional<EmuTime> next;
+    bool deliverable;
+    {
+      auto guard = lock();
+      if (stopping_) break;
+      runDueEvents(hostNow());
+      deliverable = pic_.hasDeliverable();
+      next = scheduler_.nextTime();
+    }
+    if (deliverable) {
+      deliverPending();
+      continue;
+    }
+    const EmuTime wait = next ? std::max<EmuTime>(*next - hostNow(), 0) : 100 * kNanosPerMs;
+    if (wait > 0) futexWait(haltWord_, seen, wait);
+  }
+  --halted_;
+  // The program goes on at the time of the interrupt that woke it.
+  self.lag = std::min(hostNow() - lastDeliveredAt_.load(), kMaxLag);
 }
 
 void Machine::runUntil(EmuTime t) {
@@ -386,7 +427,9 @@ void Machine::interruptThreadLoop() {
       continue;
     }
     const auto next = scheduler_.nextTime();
-    interruptThreadDeadline_ = next ? *next : hostNow() + 100 * kNanosPerMs;
+    // While a thread is halted it takes the interrupts itself; wake only if it does not.
+    const EmuTime grace = halted_.load() > 0 ? kNanosPerMs / 2 : 0;
+    interruptThreadDeadline_ = next ? *next + grace : hostNow() + 100 * kNanosPerMs;
     eventWake_.wait_until(guard, std::chrono::steady_clock::time_point(
                                      std::chrono::nanoseconds(interruptThreadDeadline_ + hostEpoch_)));
   }

@@ -124,6 +124,7 @@ class Machine {
   void deliverPending();
   void afterPortWrite();
   void wakeInterruptThread();
+  void releaseHalted();
 
   void advanceVirtual(EmuTime target, bool deliver);
   void pumpVirtualAudio(bool all);
@@ -140,7 +141,6 @@ class Machine {
   mutable std::mutex busMutex_;
   std::mutex cpuMutex_;  // held while the processor's interrupt flag is clear
   std::condition_variable eventWake_;      // the interrupt thread's sleep
-  std::condition_variable deliveredWake_;  // waitForInterrupt's sleep
 
   host::Mixer mixer_;
   std::unique_ptr<host::AudioSink> sink_;
@@ -157,7 +157,9 @@ class Machine {
   std::atomic<EmuTime> virtualNow_{0};
   std::atomic<std::uint32_t> biosTicks_{0};
   std::atomic<std::uint64_t> delivered_{0};
-  EmuTime lastDeliveredAt_ = 0;            // under the bus lock
+  std::atomic<std::uint32_t> haltWord_{0};  // changes after every delivery; halted threads sleep on it
+  std::atomic<int> halted_{0};
+  std::atomic<EmuTime> lastDeliveredAt_{0};
   EmuTime interruptThreadDeadline_ = 0;    // under the bus lock
   bool stopping_ = false;                  // under the bus lock
   bool audioFinished_ = false;
