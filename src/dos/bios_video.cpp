@@ -1,91 +1,105 @@
 #include "dos/bios_video.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "devices/device_access.h"
+#include "pc/vga.h"
 
 namespace dos {
 namespace {
 
-struct VideoState {
-  std::uint8_t mode = 3;
-  int column = 0, row = 0;
-  bool cursorVisible = true;
-};
-VideoState state;
+// The machine's VGA, with its bus lock held for as long as the access lives.
+class VgaAccess {
+ public:
+  VgaAccess() : machine_(devices::TheMachine()), guard_(machine_.lock()), vga_(*machine_.find<pc::Vga>()) {}
+  pc::Vga* operator->() { return &vga_; }
 
-constexpr std::uint8_t kLightGrey = 0x07;
+ private:
+  pc::Machine& machine_;
+  std::unique_lock<std::mutex> guard_;
+  pc::Vga& vga_;
+};
+
+std::uint8_t* cell(std::uint8_t* screen, int column, int row) {
+  return screen + 2 * (row * kTextColumns + column);
+}
+
+void blankLine(std::uint8_t* screen, int row, std::uint8_t attribute) {
+  for (int column = 0; column < kTextColumns; ++column) {
+    cell(screen, column, row)[0] = ' ';
+    cell(screen, column, row)[1] = attribute;
+  }
+}
+
+void scrollUp(std::uint8_t* screen, std::uint8_t attribute) {
+  std::memmove(screen, cell(screen, 0, 1), 2 * kTextColumns * (kTextRows - 1));
+  blankLine(screen, kTextRows - 1, attribute);
+}
 
 }  // namespace
 
-std::uint8_t* TextVideoMemory() {
-  pc::Machine& machine = devices::TheMachine();
-  return machine.memory().at(kTextVideoAddress);
-}
+std::uint8_t* TextVideoMemory() { return devices::TheMachine().memory().at(kTextVideoAddress); }
+std::uint8_t* GraphicsVideoMemory() { return devices::TheMachine().memory().at(kGraphicsVideoAddress); }
 
 void ClearScreen() {
-  std::uint8_t* cells = TextVideoMemory();
-  for (int i = 0; i < kTextColumns * kTextRows; ++i) {
-    cells[2 * i] = ' ';
-    cells[2 * i + 1] = kLightGrey;
-  }
+  std::uint8_t* screen = TextVideoMemory();
+  for (int row = 0; row < kTextRows; ++row) blankLine(screen, row, kLightGreyOnBlack);
   SetCursorPosition(0, 0);
 }
 
 void SetVideoMode(std::uint8_t mode) {
-  state.mode = mode;
-  if (mode == 3) {
-    ClearScreen();
-    state.cursorVisible = true;
+  VgaAccess()->setMode(mode);
+  if (mode == pc::Vga::kGraphicsMode) {
+    std::memset(GraphicsVideoMemory(), 0, kGraphicsWidth * kGraphicsHeight);
   } else {
-    std::memset(devices::TheMachine().memory().at(kGraphicsVideoAddress), 0, 320 * 200);
+    ClearScreen();
   }
 }
 
-std::uint8_t VideoMode() { return state.mode; }
+std::uint8_t VideoMode() { return VgaAccess()->mode(); }
 
 void SetCursorPosition(int column, int row) {
-  state.column = column;
-  state.row = row;
+  VgaAccess()->setCursor(std::clamp(column, 0, kTextColumns - 1), std::clamp(row, 0, kTextRows - 1));
 }
 
 void GetCursorPosition(int& column, int& row) {
-  column = state.column;
-  row = state.row;
+  VgaAccess vga;
+  column = vga->cursorColumn();
+  row = vga->cursorRow();
 }
 
-void SetCursorVisible(bool visible) { state.cursorVisible = visible; }
-bool CursorVisible() { return state.cursorVisible; }
+void SetCursorVisible(bool visible) { VgaAccess()->setCursorVisible(visible); }
+bool CursorVisible() { return VgaAccess()->cursorVisible(); }
 
 void WriteTeletype(char c) {
-  std::uint8_t* cells = TextVideoMemory();
+  int column, row;
+  GetCursorPosition(column, row);
+  std::uint8_t* screen = TextVideoMemory();
   switch (c) {
     case '\r':
-      state.column = 0;
-      return;
+      column = 0;
+      break;
     case '\n':
-      ++state.row;
+      ++row;
       break;
     case '\b':
-      if (state.column > 0) --state.column;
-      return;
+      if (column > 0) --column;
+      break;
     case '\a':
-      return;
+      break;
     default:
-      cells[2 * (state.row * kTextColumns + state.column)] = static_cast<std::uint8_t>(c);
-      if (++state.column == kTextColumns) {
-        state.column = 0;
-        ++state.row;
+      cell(screen, column, row)[0] = static_cast<std::uint8_t>(c);
+      if (++column == kTextColumns) {
+        column = 0;
+        ++row;
       }
   }
-  if (state.row == kTextRows) {  // scroll up one line, the new one blank
-    std::memmove(cells, cells + 2 * kTextColumns, 2 * kTextColumns * (kTextRows - 1));
-    for (int i = 0; i < kTextColumns; ++i) {
-      cells[2 * ((kTextRows - 1) * kTextColumns + i)] = ' ';
-      cells[2 * ((kTextRows - 1) * kTextColumns + i) + 1] = kLightGrey;
-    }
-    state.row = kTextRows - 1;
+  if (row == kTextRows) {
+    row = kTextRows - 1;
+    scrollUp(screen, cell(screen, std::min(column, kTextColumns - 1), row)[1]);
   }
+  SetCursorPosition(column, row);
 }
 
 }  // namespace dos

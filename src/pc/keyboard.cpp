@@ -2,6 +2,12 @@
 
 namespace pc {
 
+void Keyboard::interruptHandler() {
+  constexpr std::uint16_t kPicMasterCommand = 0x20;
+  constexpr std::uint8_t kEndOfInterrupt = 0x20;
+  if (Machine* machine = Machine::current()) machine->portOut(kPicMasterCommand, kEndOfInterrupt);
+}
+
 bool Keyboard::push(std::uint16_t code) {
   std::lock_guard<std::mutex> guard(mutex_);
   if (keys_.size() >= kCapacity) return false;

@@ -3,7 +3,9 @@
 // of 15 keystrokes, each the PC's 16-bit key code (scan code high byte, character low byte:
 // F2 0x3C00, Alt-X 0x2D00, grey + 0x4E2B, Esc 0x011B). The host's terminal input fills it; a
 // key a reader leaves in it is there for the next reader. A full buffer drops further keys,
-// as the BIOS does (it beeps).
+// as the BIOS does (it beeps). A key typed on the host raises interrupt line 1, as the PC's
+// keyboard controller does, so a reader halted in WaitForInterrupt wakes at once; the BIOS's
+// handler for it (interruptHandler) only acknowledges the interrupt.
 
 #include <cstdint>
 #include <deque>
@@ -25,6 +27,11 @@ struct MouseEvent {
 class Keyboard : public Component {
  public:
   static constexpr std::size_t kCapacity = 15;
+  static constexpr int kInterruptLine = 1;
+  static constexpr std::uint8_t kInterruptVector = 0x09;
+
+  // The BIOS keyboard interrupt handler (vector 9): end of interrupt to the master controller.
+  static void interruptHandler();
 
   bool push(std::uint16_t code);  // false when the buffer is full
   bool waiting() const;
