@@ -2,6 +2,7 @@
 // PC answers by mixing up to the position that lies the sink's latency behind its present.
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <cstring>
 
@@ -16,6 +17,9 @@ constexpr int kBufferFrames = 256;  // 5.3 ms per device callback
 class SdlAudioSink : public AudioSink {
  public:
   bool open(std::string& error) {
+    // ALSA would print its own complaints about a missing card on the terminal; the one line
+    // that matters is ours.
+    snd_lib_error_set_handler(&quietAlsa);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       error = SDL_GetError();
       return false;
@@ -58,6 +62,8 @@ class SdlAudioSink : public AudioSink {
   int latencyFrames() const override { return 2 * static_cast<int>(frames_); }
 
  private:
+  static void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
   static void callback(void* self, Uint8* stream, int bytes) {
     auto* sink = static_cast<SdlAudioSink*>(self);
     auto* out = reinterpret_cast<float*>(stream);
