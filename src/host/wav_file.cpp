@@ -46,7 +46,7 @@ void WavFile::writeHeader() {
 }
 
 void WavFile::write(const float* samples, std::size_t frames) {
-  if (file_ == nullptr) return;
+  if (file_ == nullptr || frames == 0) return;
   std::vector<unsigned char> b;
   b.reserve(frames * 2);
   for (std::size_t i = 0; i < frames; ++i) {
