@@ -1,0 +1,88 @@
+#pragma once
+// The DOS file services: open, create, read, write, seek, close, rename, erase and the
+// directory search for presence, with DOS names and DOS error codes.
+//
+// A DOS name may use backslashes and any letter case: each path component that does not exist
+// in the exact spelling is matched case-insensitively against its directory (as a DOS user
+// expects), and CP437 letters become the host's UTF-8. A bare name means the current directory.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+// DOS error codes as the file services report them (0 = success).
+namespace dos_error {
+constexpr std::uint16_t kNone = 0;
+constexpr std::uint16_t kFileNotFound = 2;
+constexpr std::uint16_t kPathNotFound = 3;
+constexpr std::uint16_t kTooManyOpenFiles = 4;
+constexpr std::uint16_t kAccessDenied = 5;
+constexpr std::uint16_t kInvalidHandle = 6;
+constexpr std::uint16_t kInsufficientMemory = 8;
+constexpr std::uint16_t kNotSameDevice = 17;
+constexpr std::uint16_t kWriteProtected = 19;
+constexpr std::uint16_t kWriteFault = 29;
+constexpr std::uint16_t kReadFault = 30;
+constexpr std::uint16_t kGeneralFailure = 31;
+constexpr std::uint16_t kFileExists = 80;
+// The run-time codes of a full disk and of wrong use of a file, where DOS has none.
+constexpr std::uint16_t kDiskWriteError = 101;
+constexpr std::uint16_t kFileNotOpen = 103;
+}  // namespace dos_error
+
+// The longest file name the program keeps.
+constexpr std::size_t kMaxFileNameLength = 79;
+
+// The name cut to kMaxFileNameLength characters.
+std::string CutFileName(std::string_view name);
+
+// The host path of a DOS name (see above). Components that exist in no spelling are kept as
+// given, so that a new file is created under the name the user typed.
+std::string HostPath(std::string_view dosName);
+
+// The directory part of a name with its trailing separator ("" for a bare name).
+std::string DirectoryOf(std::string_view name);
+
+// Directory search for presence with every attribute: files and directories alike.
+bool FileExists(std::string_view name);
+
+// Renames a file (DOS function 56h); the target must not exist.
+std::uint16_t RenameFile(std::string_view from, std::string_view to);
+// Erases a file (DOS function 41h).
+std::uint16_t EraseFile(std::string_view name);
+// Puts `replacement` in the place of `target` in one atomic step, after the replacement's
+// data has reached the disk; `target` may or may not exist. Both lie in one directory.
+std::uint16_t ReplaceFile(std::string_view replacement, std::string_view target);
+
+// An open DOS file handle; closed when it goes.
+class DosFile {
+ public:
+  enum class Mode { Read, CreateWrite, Append };
+
+  DosFile() = default;
+  ~DosFile();
+  DosFile(DosFile&& other) noexcept;
+  DosFile& operator=(DosFile&& other) noexcept;
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+
+  // Opens the file (Read: existing, read only; CreateWrite: created or truncated; Append:
+  // existing, written at its end). Closes a file open before.
+  std::uint16_t open(std::string_view name, Mode mode);
+  bool isOpen() const { return fd_ >= 0; }
+  // Reads up to `size` bytes; `got` is 0 at the end of the file.
+  std::uint16_t read(char* data, std::size_t size, std::size_t& got);
+  // Writes all bytes or reports why not (a full disk gives kDiskWriteError).
+  std::uint16_t write(const char* data, std::size_t size);
+  // Moves to `offset` from the start of the file (DOS function 42h, method 0).
+  std::uint16_t seek(std::uint32_t offset);
+  std::uint16_t close();
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace dos
