@@ -1,0 +1,5 @@
+#include "bars/bar_definition.h"
+
+BarRecord BarDefinition;
+std::string BarFileName;
+std::vector<std::string> BarIndex;

@@ -1,0 +1,269 @@
+#include "bars/bar_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "bars/user_messages.h"
+#include "dos/dos_files.h"
+#include "host/cp437.h"
+#include "tv/integer_text.h"
+
+std::function<void()> BeforeBarFileReplaced;
+
+namespace {
+
+constexpr std::size_t kNumberColumns = 4;
+constexpr std::size_t kStepColumn = 4;  // 0-based: columns 5-7
+constexpr std::size_t kFirstStepColumn = 8;
+constexpr std::string_view kHiHatPair = "X ";
+
+constexpr std::string_view kWriteError = "Fehler beim Schreiben in Taktdatei";
+
+std::string Padded(std::string_view number) {
+  std::string padded(number);
+  if (padded.size() < kNumberColumns) padded.resize(kNumberColumns, ' ');
+  return padded;
+}
+
+bool IsBlank(std::string_view number) { return number.find_first_not_of(' ') == std::string_view::npos; }
+
+bool StartsWith(std::string_view line, std::string_view prefix) { return line.substr(0, prefix.size()) == prefix; }
+
+BarLines DefaultBarLines() {
+  return {std::string(kDefaultBarLine1), std::string(kDefaultBarLine2), std::string(kDefaultBarLine3)};
+}
+
+// A number field of the bar file by the standard integer conversion: " 7" is 7, "7 " is bad.
+std::optional<int> FieldValue(std::string_view line, std::size_t column, std::size_t width) {
+  std::int16_t value = 0;
+  if (column >= line.size() || !StrToInt16(line.substr(column, width), value)) return std::nullopt;
+  return value;
+}
+
+std::string StepField(int value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%3d", value);
+  return text;
+}
+
+std::string ProbabilityField(int value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d", value);
+  return text;
+}
+
+// The three lines of the current bar with the given drum columns.
+template <class SnareText, class BassText>
+BarLines FormatBar(SnareText snareText, BassText bassText) {
+  BarLines lines{Padded(BarDefinition.BarNumber) + StepField(BarDefinition.LastStep) + ' ',
+                 std::string(kFirstStepColumn, ' '), std::string(kFirstStepColumn, ' ')};
+  for (int i = 0; i <= BarDefinition.LastStep && i < kMaxSteps; ++i) {
+    lines[0] += snareText(i);
+    lines[1] += bassText(i);
+    lines[2] += BarDefinition.HiHatMarks[static_cast<std::size_t>(i)] == 'X' ? kHiHatPair : "  ";
+  }
+  return lines;
+}
+
+void SaveBarLines(const BarLines& lines) {
+  TextFile file;
+  bool stored = false;
+  if (OpenTextFile(file, BarFileName, false)) stored = StoreBar(file, BarDefinition.BarNumber, lines);
+  if (!stored) ReportError(MessageKind::Error, kWriteError);
+  CloseTextFile(file);
+}
+
+std::string TempFileName() { return dos::DirectoryOf(BarFileName) + std::string(kBarTempFileName); }
+
+// Copies the bar file into the temporary file, with `replacement` (or nothing) in place of
+// every bar of the padded number, and puts the copy in the bar file's place. The bar file
+// stays unchanged unless every step succeeded; afterwards it is open for reading again.
+bool RewriteBarFile(TextFile& barFile, const std::string& padded, const BarLines* replacement) {
+  if (!SeekTextFile(barFile, 0)) return false;
+  const std::string tempName = TempFileName();
+  TextFile temp;
+  if (!OpenTextFile(temp, tempName, true)) return false;
+  bool ok = true;
+  std::string line;
+  while (ok && !TextFileEof(barFile)) {
+    ok = ReadTextLine(barFile, line, kBarLineLength);
+    if (!ok) break;
+    if (StartsWith(line, padded)) {
+      std::string dropped;
+      ok = ReadTextLine(barFile, dropped, kBarLineLength) && ReadTextLine(barFile, dropped, kBarLineLength);
+      for (std::size_t i = 0; ok && replacement != nullptr && i < replacement->size(); ++i) {
+        ok = WriteTextLine(temp, (*replacement)[i]);
+      }
+    } else {
+      ok = WriteTextLine(temp, line);
+    }
+  }
+  ok = ok && LastTextIoResult == 0;  // TextFileEof ends the loop on a read error too
+  CloseTextFile(temp);
+  ok = ok && LastTextIoResult == 0;
+  if (!ok) return false;
+  CloseTextFile(barFile);
+  if (BeforeBarFileReplaced) BeforeBarFileReplaced();
+  LastTextIoResult = dos::ReplaceFile(tempName, BarFileName);
+  if (LastTextIoResult != 0) return false;
+  return OpenTextFile(barFile, BarFileName, false);
+}
+
+// Appends the bar at the end of the file, after a line end that a hand-edited file may lack.
+bool AppendBar(TextFile& file, const BarLines& lines) {
+  const bool endLastLine = file.lastLineUnended;
+  CloseTextFile(file);
+  if (!AppendTextFile(file, BarFileName)) return false;
+  bool ok = !endLastLine || WriteTextLine(file, "");
+  for (std::size_t i = 0; ok && i < lines.size(); ++i) ok = WriteTextLine(file, lines[i]);
+  CloseTextFile(file);
+  return ok && LastTextIoResult == 0;
+}
+
+// The number of a header line: up to the first blank, at most four characters.
+std::string HeaderNumber(std::string line) {
+  if (line.size() < kNumberColumns) line.resize(kNumberColumns, ' ');
+  if (line[2] == ' ') return line.substr(0, 2);
+  if (line[3] == ' ') return line.substr(0, 3);
+  return line.substr(0, 4);
+}
+
+bool IsHeader(std::string_view line) { return !line.empty() && line[0] >= '0' && line[0] <= '9'; }
+
+}  // namespace
+
+bool FindBar(TextFile& file, std::string& number, BarLines& lines) {
+  const bool first = number.empty();
+  if (!first && IsBlank(number)) return false;  // all-blank numbers would match every line 2 and 3
+  const std::string padded = first ? std::string() : Padded(number);
+  if (!SeekTextFile(file, 0)) return false;
+  bool found = false;
+  while (LastTextIoResult == 0 && !TextFileEof(file)) {
+    if (!ReadTextLine(file, lines[0], kBarLineLength)) break;
+    if (first) {
+      std::string key = lines[0].substr(0, kNumberColumns);
+      key.erase(key.find_last_not_of(' ') + 1);
+      const bool read = ReadTextLine(file, lines[1], kBarLineLength) && ReadTextLine(file, lines[2], kBarLineLength);
+      if (read && !key.empty()) {
+        number = key;
+        BarDefinition.BarNumber = key.substr(0, kBarNumberLength);
+        found = true;
+      }
+      break;
+    }
+    if (StartsWith(lines[0], padded)) {
+      found = ReadTextLine(file, lines[1], kBarLineLength) && ReadTextLine(file, lines[2], kBarLineLength);
+      break;
+    }
+  }
+  return found && LastTextIoResult == 0;
+}
+
+bool StoreBar(TextFile& file, std::string_view number, const BarLines& lines) {
+  if (IsBlank(number)) return false;  // such a bar could never be found again
+  std::string padded = Padded(number);
+  BarLines found;
+  if (FindBar(file, padded, found)) return RewriteBarFile(file, padded, &lines);
+  if (LastTextIoResult != 0) return false;
+  return AppendBar(file, lines);
+}
+
+void ReadBar(std::string& number) {
+  TextFile file;
+  BarLines lines;
+  bool found = false;
+  if (OpenTextFile(file, BarFileName, false)) found = FindBar(file, number, lines);
+  if (!found) {
+    ReportError(MessageKind::Error,
+                "Takt " + number + " nicht in dieser Taktdatei," +
+                    std::string(" (Falsche Taktdatei für den Song geladen ?)"_cp437) +
+                    " oder Fehler beim Einlesen !\nDie Standardwerte wurden eingestellt !");
+    number = std::string(kStartBarNumber);
+    lines = DefaultBarLines();
+  }
+  CloseTextFile(file);
+
+  const std::optional<int> lastStep = FieldValue(lines[0], kStepColumn, 3);
+  if (!lastStep || *lastStep < 0 || *lastStep >= kMaxSteps) {
+    ReportError(MessageKind::Error, "Fehler 1 in Taktdatei");
+    BarDefinition.LastStep = 15;
+  } else {
+    BarDefinition.LastStep = static_cast<std::int16_t>(*lastStep);
+  }
+  BarDefinition.SnareProbability.fill(50);
+  BarDefinition.BassProbability.fill(50);
+  for (std::size_t i = 0; i <= static_cast<std::size_t>(BarDefinition.LastStep); ++i) {
+    const std::size_t column = kFirstStepColumn + 2 * i;
+    if (const auto snare = FieldValue(lines[0], column, 2)) {
+      BarDefinition.SnareProbability[i] = static_cast<std::uint8_t>(*snare);
+    } else {
+      ReportError(MessageKind::Error, "Fehler 2 in Taktdatei");
+    }
+    if (const auto bass = FieldValue(lines[1], column, 2)) {
+      BarDefinition.BassProbability[i] = static_cast<std::uint8_t>(*bass);
+    } else {
+      ReportError(MessageKind::Error, "Fehler 3 in Taktdatei");
+    }
+    const bool hiHat = column < lines[2].size() && lines[2].substr(column, 2) == kHiHatPair;
+    BarDefinition.HiHatMarks[i] = hiHat ? 'X' : ' ';
+  }
+}
+
+void SaveCurrentBar() {
+  SaveBarLines(FormatBar([](int i) { return ProbabilityField(BarDefinition.SnareProbability[static_cast<std::size_t>(i)]); },
+                         [](int i) { return ProbabilityField(BarDefinition.BassProbability[static_cast<std::size_t>(i)]); }));
+}
+
+void SaveRolledPattern(const DrumRow& snareRow, const DrumRow& bassRow) {
+  SaveBarLines(FormatBar([&](int i) { return snareRow[static_cast<std::size_t>(i)] == 'S' ? "99" : "00"; },
+                         [&](int i) { return bassRow[static_cast<std::size_t>(i)] == 'B' ? "99" : "00"; }));
+}
+
+bool DeleteBar(std::string_view number) {
+  if (!AskYesNo("Willst du den Takt " + std::string(number) + std::string(" wirklich löschen ?"_cp437))) return false;
+  TextFile file;
+  if (!OpenTextFile(file, BarFileName, false)) {
+    ReportError(MessageKind::Error, kWriteError);
+    return false;
+  }
+  std::string padded = Padded(number);
+  BarLines found;
+  if (!FindBar(file, padded, found)) {
+    if (LastTextIoResult == 0) {
+      ReportError(MessageKind::Error, "Takt " + padded + " nicht in dieser Taktdatei, oder Fehler beim Einlesen !\n");
+    }
+    CloseTextFile(file);
+    return false;
+  }
+  const bool deleted = RewriteBarFile(file, padded, nullptr);
+  CloseTextFile(file);
+  return deleted;
+}
+
+std::string ReadNextBarKey(TextFile& file) {
+  std::string line;
+  while (!TextFileEof(file)) {
+    if (!ReadTextLine(file, line, kBarLineLength)) return {};
+    if (IsHeader(line)) return HeaderNumber(line);
+  }
+  return {};
+}
+
+void BuildBarIndex() {
+  BarIndex.clear();
+  TextFile file;
+  if (!OpenTextFile(file, BarFileName, false)) {
+    ReportError(MessageKind::Error, "Finde Datei nicht \"" + BarFileName + "\"");
+    CloseTextFile(file);
+    return;
+  }
+  for (std::string key = ReadNextBarKey(file); !key.empty(); key = ReadNextBarKey(file)) {
+    if (key[0] == ' ') continue;
+    const auto place = std::lower_bound(BarIndex.begin(), BarIndex.end(), key);
+    if (place == BarIndex.end() || *place != key) BarIndex.insert(place, key);
+  }
+  // A read error ends the index where it stands; the user learns why it is short.
+  if (LastTextIoResult != 0) ReportError(MessageKind::Error, "Fehler beim Einlesen der Taktdatei \"" + BarFileName + "\"");
+  CloseTextFile(file);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The bar file (.TKT): bars one after another, three CP437 text lines each. Line 1 holds the
+// bar number in columns 1-4, the last step's index in columns 5-7 and from column 9 two digits
+// of snare probability per step; line 2 eight blanks and the bass probabilities; line 3 eight
+// blanks and "X " or two blanks per step for the hi-hat. The operations below work on the
+// current bar file (BarFileName) and the current bar (BarDefinition).
+//
+// A bar that is replaced or deleted is copied with the change into a temporary file in the bar
+// file's own directory, which reaches the disk and then takes the bar file's place in one
+// atomic rename: at any moment the old or the new file is there in full.
+// Lines are read and written in full up to 128 steps (264 characters); files whose lines stop
+// at 255 characters read as before.
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "bars/bar_definition.h"
+#include "bars/text_file.h"
+
+// The longest bar line: 8 columns of head and two per step.
+constexpr std::size_t kBarLineLength = 8 + 2 * kMaxSteps;
+constexpr std::string_view kBarTempFileName = "~taktdat.tmp";
+
+using BarLines = std::array<std::string, 3>;
+
+// Loads that bar into BarDefinition. An empty number loads the file's first bar and takes its
+// number. A bar that cannot be read gives the default bar, a message, and the number "014".
+void ReadBar(std::string& number);
+// Stores BarDefinition under its BarNumber, replacing a bar of that number or appending it.
+void SaveCurrentBar();
+// Stores under BarNumber the pattern the bar player rolled last: 99 where the rows hold a hit.
+void SaveRolledPattern(const DrumRow& snareRow, const DrumRow& bassRow);
+// Asks for confirmation and removes every bar of that number; true when it was deleted.
+bool DeleteBar(std::string_view number);
+// Builds BarIndex anew from the current bar file.
+void BuildBarIndex();
+
+// Finds a bar's three lines from the file's first line on; an empty number finds the first bar
+// and gives back its number (BarNumber takes it too).
+bool FindBar(TextFile& file, std::string& number, BarLines& lines);
+// Replaces every bar of that number or appends the bar; `file` is the bar file open for reading.
+bool StoreBar(TextFile& file, std::string_view number, const BarLines& lines);
+// Reads up to the next header line and gives its number; empty at the end of the file.
+std::string ReadNextBarKey(TextFile& file);
+
+// Called after the temporary copy has been written in full and before it replaces the bar
+// file (a seam for fault injection: a test ends the process here).
+extern std::function<void()> BeforeBarFileReplaced;

@@ -1,0 +1,126 @@
+#include "bars/text_file.h"
+
+std::uint16_t LastTextIoResult = 0;
+
+namespace {
+
+constexpr std::size_t kBufferSize = 4096;
+constexpr char kCtrlZ = 0x1A;
+
+bool Result(std::uint16_t code) {
+  LastTextIoResult = code;
+  return code == dos::dos_error::kNone;
+}
+
+std::uint16_t Flush(TextFile& file) {
+  if (file.use != TextFile::Use::Output || file.buffer.empty()) return dos::dos_error::kNone;
+  const std::uint16_t code = file.file.write(file.buffer.data(), file.buffer.size());
+  file.buffer.clear();
+  return code;
+}
+
+// Makes sure an input buffer holds an unread character unless the file is at its end.
+std::uint16_t Fill(TextFile& file) {
+  if (file.position < file.buffer.size()) return dos::dos_error::kNone;
+  file.buffer.resize(kBufferSize);
+  std::size_t got = 0;
+  const std::uint16_t code = file.file.read(file.buffer.data(), kBufferSize, got);
+  file.buffer.resize(got);
+  file.position = 0;
+  return code;
+}
+
+bool Open(TextFile& file, std::string_view name, dos::DosFile::Mode mode, TextFile::Use use) {
+  file.buffer.clear();
+  file.position = 0;
+  file.use = TextFile::Use::Closed;
+  const std::uint16_t code = file.file.open(dos::CutFileName(name), mode);
+  if (code == dos::dos_error::kNone) file.use = use;
+  return Result(code);
+}
+
+}  // namespace
+
+bool TextFileExists(std::string_view name) { return dos::FileExists(dos::CutFileName(name)); }
+
+bool OpenTextFile(TextFile& file, std::string_view name, bool create) {
+  return create ? Open(file, name, dos::DosFile::Mode::CreateWrite, TextFile::Use::Output)
+                : Open(file, name, dos::DosFile::Mode::Read, TextFile::Use::Input);
+}
+
+bool AppendTextFile(TextFile& file, std::string_view name) {
+  return Open(file, name, dos::DosFile::Mode::Append, TextFile::Use::Output);
+}
+
+bool TextFileEof(TextFile& file) {
+  if (file.use != TextFile::Use::Input) {
+    Result(dos::dos_error::kFileNotOpen);
+    return true;
+  }
+  if (!Result(Fill(file))) return true;
+  return file.position >= file.buffer.size() || file.buffer[file.position] == kCtrlZ;
+}
+
+bool SeekTextFile(TextFile& file, std::uint32_t offset) {
+  if (file.use == TextFile::Use::Closed) return Result(dos::dos_error::kFileNotOpen);
+  const std::uint16_t flushed = Flush(file);
+  file.buffer.clear();
+  file.position = 0;
+  if (flushed != dos::dos_error::kNone) return Result(flushed);
+  return Result(file.file.seek(offset));
+}
+
+bool ReadTextLine(TextFile& file, std::string& line, std::size_t maxLength) {
+  line.clear();
+  if (file.use != TextFile::Use::Input) return Result(dos::dos_error::kFileNotOpen);
+  file.lastLineUnended = false;
+  for (;;) {
+    if (!Result(Fill(file))) return false;
+    // The end of the file, or a Ctrl-Z that stays unread, ends the line.
+    if (file.position >= file.buffer.size() || file.buffer[file.position] == kCtrlZ) return true;
+    const char c = file.buffer[file.position];
+    ++file.position;
+    file.lastLineUnended = true;
+    if (c == '\n') {
+      file.lastLineUnended = false;
+      return true;
+    }
+    if (c == '\r') {
+      file.lastLineUnended = false;
+      if (!Result(Fill(file))) return false;
+      if (file.position < file.buffer.size() && file.buffer[file.position] == '\n') ++file.position;
+      return true;
+    }
+    if (line.size() < maxLength) line.push_back(c);
+  }
+}
+
+bool WriteTextLine(TextFile& file, std::string_view line) {
+  if (file.use != TextFile::Use::Output) return Result(dos::dos_error::kFileNotOpen);
+  file.buffer.append(line);
+  file.buffer.append("\r\n");
+  if (file.buffer.size() < kBufferSize) return Result(dos::dos_error::kNone);
+  return Result(Flush(file));
+}
+
+void CloseTextFile(TextFile& file) {
+  const std::uint16_t flushed = Flush(file);
+  const std::uint16_t closed = file.file.close();
+  file.use = TextFile::Use::Closed;
+  file.buffer.clear();
+  file.position = 0;
+  Result(flushed != dos::dos_error::kNone ? flushed : closed);
+}
+
+bool BackupToOld(std::string_view name) {
+  const std::string directory = dos::DirectoryOf(name);
+  std::string baseName(name.substr(directory.size()));
+  const std::size_t dot = baseName.rfind('.');
+  if (dot != std::string::npos) baseName.erase(dot);
+  const std::string backup = dos::CutFileName(directory + baseName + ".OLD");
+  const std::string original = dos::CutFileName(name);
+  std::uint16_t code = dos::dos_error::kNone;
+  if (dos::FileExists(backup)) code = dos::EraseFile(backup);
+  if (dos::FileExists(original)) code = dos::RenameFile(original, backup);
+  return Result(code);
+}

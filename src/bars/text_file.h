@@ -1,0 +1,52 @@
+#pragma once
+// The text file operations of the bar, song and settings files: buffered DOS text files of
+// CP437 lines ending in CR LF. No operation stops the program on an I/O error: each stores the
+// result of its last step in LastTextIoResult (0 = success, otherwise the DOS error code), and
+// those that give a Boolean give true exactly when that result is 0. Names are cut to 79
+// characters.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "dos/dos_files.h"
+
+// The I/O result of the last text file operation.
+extern std::uint16_t LastTextIoResult;
+
+// The longest line the settings and song files read and write.
+constexpr std::size_t kTextLineLength = 255;
+
+// A text file variable: closed, open for reading, or open for writing.
+struct TextFile {
+  enum class Use { Closed, Input, Output };
+  dos::DosFile file;
+  Use use = Use::Closed;
+  std::string buffer;        // characters read ahead, or written and not yet on the disk
+  std::size_t position = 0;  // next unread character of an input buffer
+  bool lastLineUnended = false;  // the last line read ended at the end of the file, not in CR LF
+};
+
+// A directory search for the name with all attributes; does not set LastTextIoResult.
+bool TextFileExists(std::string_view name);
+// create: the file is created empty (an existing one truncated) for writing; otherwise an
+// existing file is opened for reading.
+bool OpenTextFile(TextFile& file, std::string_view name, bool create);
+// Opens an existing file for writing at its end.
+bool AppendTextFile(TextFile& file, std::string_view name);
+// At the physical end of the file, or the next character is Ctrl-Z.
+bool TextFileEof(TextFile& file);
+// Writes out a write buffer, empties the buffer and moves to `offset` from the file's start.
+bool SeekTextFile(TextFile& file, std::uint32_t offset);
+// Reads the rest of the line (at most maxLength characters, the others are skipped) and moves
+// to the start of the next line; a line ends in CR LF, LF or CR.
+bool ReadTextLine(TextFile& file, std::string& line, std::size_t maxLength = kTextLineLength);
+// Writes the line and CR LF.
+bool WriteTextLine(TextFile& file, std::string_view line);
+// Writes out what is buffered and closes the file; LastTextIoResult tells whether all of it
+// reached the file.
+void CloseTextFile(TextFile& file);
+// Gives an existing file the name with the extension ".OLD" in its directory, after erasing an
+// older file of that name.
+bool BackupToOld(std::string_view name);

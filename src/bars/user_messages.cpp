@@ -1,0 +1,35 @@
+#include "bars/user_messages.h"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "host/cp437.h"
+
+namespace {
+
+MessageReporter& Reporter() {
+  static MessageReporter reporter;
+  return reporter;
+}
+
+YesNoQuestion& Question() {
+  static YesNoQuestion question;
+  return question;
+}
+
+}  // namespace
+
+void SetMessageReporter(MessageReporter reporter) { Reporter() = std::move(reporter); }
+void SetYesNoQuestion(YesNoQuestion question) { Question() = std::move(question); }
+
+void ReportError(MessageKind kind, std::string_view text) {
+  if (Reporter()) {
+    Reporter()(kind, text);
+    return;
+  }
+  static constexpr const char* kTitles[] = {"Fehler", "Warnung", "Information", "Bestätigung"};
+  std::fprintf(stderr, "%s: %s\n", kTitles[static_cast<int>(kind)], cp437::toUtf8(text).c_str());
+}
+
+bool AskYesNo(std::string_view text) { return Question() ? Question()(text) : false; }

@@ -1,0 +1,21 @@
+#pragma once
+// How the program's operations below the desktop tell the user of a failure and ask a yes/no
+// question. The application plugs in its message boxes; until then failures go to the
+// standard error output and questions are answered "no". Texts are CP437; "\n" breaks a line.
+
+#include <functional>
+#include <string_view>
+
+enum class MessageKind { Error, Warning, Information, Confirmation };
+
+using MessageReporter = std::function<void(MessageKind kind, std::string_view text)>;
+// A warning box with the buttons "~J~a" and "~N~ein": true for "~J~a".
+using YesNoQuestion = std::function<bool(std::string_view text)>;
+
+// An empty function puts the default back.
+void SetMessageReporter(MessageReporter reporter);
+void SetYesNoQuestion(YesNoQuestion question);
+
+// A box of that kind with the single button "O~K~".
+void ReportError(MessageKind kind, std::string_view text);
+bool AskYesNo(std::string_view text);

@@ -1,0 +1,33 @@
+#pragma once
+// The start settings of KLOPF.INI ("klopf.ini" in the current directory): the sound card's
+// resources, the speaker sample pause, the MIDI program and drum notes; read once at start-up,
+// written only at a first start. The file's sound mode is the program-wide SoundMode and its
+// bar file the program-wide BarFileName: reading sets them, writing writes them.
+//
+// Sections begin at a line containing "[name]"; a key's line is the first line of its section
+// that contains the key's text, and its value is everything after the first "=".
+
+#include <cstdint>
+#include <string_view>
+
+struct StartSettingsRecord {
+  bool MidiVocOk = false;  // the card allows sample and MIDI output
+  std::uint8_t SbIrq = 0;
+  std::uint16_t SbPort = 0;
+  std::uint8_t SbDma = 0;
+  std::int16_t SpeakerVocDelay = 0;  // empty wait-loop passes after each speaker sample block
+  std::int16_t MidiProgram = 0;
+  std::int16_t MidiNoteHiHat = 0;
+  std::int16_t MidiNoteSnare = 0;
+  std::int16_t MidiNoteBass = 0;
+};
+
+extern StartSettingsRecord StartSettings;
+
+constexpr std::string_view kSettingsFileName = "klopf.ini";
+
+// Fills the start settings from the file; a file that cannot be read changes nothing. A bad
+// integer value is told on the text screen, waits for Return and takes its default.
+void ReadStartSettings(std::string_view fileName);
+// Writes every start setting as a new file (an existing one becomes the ".OLD" backup).
+void WriteStartSettings(std::string_view fileName);

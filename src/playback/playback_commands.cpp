@@ -1,0 +1,63 @@
+#include "playback/playback_commands.h"
+
+#include <algorithm>
+
+#include "playback/playback_state.h"
+#include "playback/playback_views.h"
+#include "playback/tbar_player.h"
+#include "sound/play_voice.h"
+
+namespace {
+
+constexpr int kCountInPasses = 4;
+constexpr double kTempoStep = 2;
+
+}  // namespace
+
+void StartPlayback(TBarPlayer& player) {
+  RedrawBarGrid();
+  if (PlaybackState.CurrentStep > BarDefinition.LastStep) {
+    PlaybackState.CurrentStep = 0;
+    PlaybackState.RepeatCounter = 0;
+  }
+  if (!PlaybackState.Playing && PlaybackSettings.CountIn) {
+    player.SnareRow[PlaybackState.CurrentStep] = ' ';
+    player.BassRow[PlaybackState.CurrentStep] = ' ';
+    for (int pass = 0; pass < kCountInPasses; ++pass) {
+      player.PlayStep(PlaybackSettings.Tempo);
+      player.PlayStep(PlaybackSettings.Tempo);
+    }
+  }
+  PlaybackState.Playing = true;
+}
+
+void StopPlayback() {
+  PlaybackState.RepeatCounter = 0;
+  PlaybackState.CurrentStep = 0;
+  PlaybackState.Playing = false;
+}
+
+void PausePlayback() { PlaybackState.Playing = !PlaybackState.Playing; }
+
+void PlayFaster() {
+  PlaybackSettings.Tempo = std::min(PlaybackSettings.Tempo + kTempoStep, kMaxTempo);
+  RedrawStatusInfo();
+}
+
+void PlaySlower() {
+  PlaybackSettings.Tempo = std::max(PlaybackSettings.Tempo - kTempoStep, kMinTempo);
+  RedrawStatusInfo();
+}
+
+void HitBass() {
+  if (!PlaybackState.Playing) PlayVoice('B', ' ', ' ');
+}
+
+void HitSnare() {
+  if (!PlaybackState.Playing) PlayVoice(' ', 'S', ' ');
+}
+
+void ToggleDb() {
+  PlaybackSettings.DbOn = !PlaybackSettings.DbOn;
+  RedrawStatusInfo();
+}

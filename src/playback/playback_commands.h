@@ -1,0 +1,21 @@
+#pragma once
+// What the playback commands do to the playback values; the desktop's command dispatch calls
+// them (start with count-in, stop, pause, faster, slower, the two drum keys, DB).
+
+class TBarPlayer;
+
+// cmStart: with CountIn, and not yet playing, eight steps of count-in on CurrentStep (its
+// rolled drums blanked first), then Playing.
+void StartPlayback(TBarPlayer& player);
+// cmStop: back to step 0 of the first repetition, Playing off; no sound is cut off.
+void StopPlayback();
+// cmPause: Playing toggles; the position stays.
+void PausePlayback();
+// cmFaster, cmSlower: two quarter notes per minute, within 20..220.
+void PlayFaster();
+void PlaySlower();
+// cmHitBass, cmHitSnare: the drum sounds, only while nothing plays.
+void HitBass();
+void HitSnare();
+// cmToggleDb: the bass drum on every step, on or off.
+void ToggleDb();

@@ -1,0 +1,86 @@
+#include "playback/tbar_player.h"
+
+#include <algorithm>
+
+#include "devices/device_access.h"
+#include "dos/dos_random.h"
+#include "playback/millisecond_timer.h"
+#include "playback/playback_state.h"
+#include "playback/playback_views.h"
+#include "playback/step_time.h"
+#include "sound/play_voice.h"
+
+namespace {
+
+std::size_t StepCount() { return static_cast<std::size_t>(std::clamp<int>(BarDefinition.LastStep + 1, 0, kMaxSteps)); }
+
+// The step's time with the human error drawn on every step (also when it is 0), kept within
+// the countdown's range.
+std::uint16_t WithJitter(std::uint16_t stepTime) {
+  const int humanError = std::max<int>(PlaybackSettings.HumanError, 0);
+  const int jitter = static_cast<int>(dos::Random(static_cast<std::uint32_t>(2 * humanError + 1))) - humanError;
+  return static_cast<std::uint16_t>(std::clamp<int>(stepTime + jitter, 0, 0xFFFF));
+}
+
+}  // namespace
+
+TBarPlayer::TBarPlayer(std::int16_t lastStep) : stepTime_(kStartStepTimeMs) { Init(lastStep); }
+
+void TBarPlayer::Init(std::int16_t /*lastStep*/) {
+  std::fill_n(SnareRow.begin(), StepCount(), ' ');
+  std::fill_n(BassRow.begin(), StepCount(), ' ');
+}
+
+bool RollHit(std::uint8_t probability) {
+  const auto r = static_cast<std::uint8_t>(dos::Random(98) + 1);
+  return r < probability;
+}
+
+void TBarPlayer::Roll() {
+  for (std::size_t i = 0; i < StepCount(); ++i) {
+    if (PlaybackSettings.Simultaneous) {
+      BassRow[i] = RollHit(BarDefinition.BassProbability[i]) ? 'B' : ' ';
+      SnareRow[i] = RollHit(BarDefinition.SnareProbability[i]) ? 'S' : ' ';
+    } else if (RollHit(BarDefinition.BassProbability[i])) {
+      BassRow[i] = 'B';
+      SnareRow[i] = ' ';
+    } else {
+      SnareRow[i] = RollHit(BarDefinition.SnareProbability[i]) ? 'S' : ' ';
+      BassRow[i] = ' ';
+    }
+  }
+}
+
+void TBarPlayer::PlayStep(double tempo) {
+  stepTime_ = StepTimeMs(tempo, stepTime_);
+  const std::uint16_t countdown = WithJitter(stepTime_);
+  while (MillisecondTimer.StepCountdown.load() != 0) WaitForInterrupt();
+  MillisecondTimer.StepCountdown.store(countdown);
+  const std::size_t step = PlaybackState.CurrentStep;
+  PlayVoice(BassRow[step], SnareRow[step], BarDefinition.HiHatMarks[step]);
+}
+
+void PlayNextStep(TBarPlayer& player) {
+  PlaybackStateRecord& state = PlaybackState;
+  if (state.CurrentStep > BarDefinition.LastStep) {
+    state.CurrentStep = 0;
+    state.RepeatCounter = 0;
+  }
+  if (state.CurrentStep == 0 && state.RepeatCounter == 0) {
+    player.Roll();
+    RedrawBarGrid();
+    RedrawRepeat();
+  }
+  RedrawStepMarkers();
+  player.PlayStep(PlaybackSettings.Tempo);
+  ++state.CurrentStep;
+  if (state.CurrentStep == BarDefinition.LastStep + 1) {
+    if (state.RepeatCounter >= PlaybackSettings.Repetitions - 1) {
+      state.RepeatCounter = 0;
+    } else {
+      ++state.RepeatCounter;
+      RedrawRepeat();
+    }
+    state.CurrentStep = 0;
+  }
+}
