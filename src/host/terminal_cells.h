@@ -1,0 +1,28 @@
+#pragma once
+// The PC screen as terminal cells: what each of the 80 x 25 cells shows.
+//
+// Text mode: the CP437 character as Unicode (the glyphs below 32 included), the attribute's low
+// nibble as foreground and its high nibble as background through the colour table, so the blink
+// bit shows as a bright background. Mode 0x13: each cell shows two stacked blocks of 4 x 4
+// pixels as an upper half block, the foreground the upper block's mean colour, the background
+// the lower's.
+
+#include <array>
+
+#include "host/screen_frame.h"
+#include "host/terminal_colors.h"
+
+namespace host {
+
+struct TerminalCell {
+  char32_t glyph = U' ';
+  Rgb foreground, background;
+  friend bool operator==(const TerminalCell&, const TerminalCell&) = default;
+};
+
+using TerminalCells = std::array<TerminalCell, ScreenFrame::kColumns * ScreenFrame::kRows>;
+
+TerminalCell textCell(std::uint8_t character, std::uint8_t attribute, const ScreenFrame& frame);
+void renderCells(const ScreenFrame& frame, TerminalCells& cells);
+
+}  // namespace host

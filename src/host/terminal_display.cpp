@@ -1,0 +1,179 @@
+#include "host/terminal_display.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+
+#include "host/terminal_cells.h"
+#include "host/terminal_key_decoder.h"
+#include "host/terminal_session.h"
+#include "host/terminal_writer.h"
+
+namespace host {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr auto kFramePeriod = std::chrono::microseconds(16'667);
+constexpr auto kEagerPeriod = milliseconds(2);
+constexpr auto kEagerAfterInput = milliseconds(150);
+constexpr auto kEscapeTimeout = milliseconds(25);
+constexpr auto kDoubleClickTime = milliseconds(400);
+
+}  // namespace
+
+// The display thread's state; everything here is touched by that thread only, except stop_.
+class TerminalDisplay::Loop {
+ public:
+  Loop(ScreenSource& source, InputSink& sink, int inFd, int outFd)
+      : source_(source), sink_(sink), session_(inFd, outFd), writer_(session_.colorDepth()) {
+    if (pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
+    for (const auto& [bytes, code] : session_.keySequences()) decoder_.addSequence(bytes, code);
+    layout();
+  }
+  ~Loop() {
+    close(wakePipe_[0]);
+    close(wakePipe_[1]);
+  }
+
+  void stop() {
+    stop_ = true;
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = ::write(wakePipe_[1], &byte, 1);
+  }
+
+  void run() {
+    pthread_setname_np(pthread_self(), "klopf-display");
+    Clock::time_point nextCapture = Clock::now();
+    while (!stop_) {
+      waitForInput(nextCapture);
+      const auto now = Clock::now();
+      if (decoder_.pending() && now >= escapeDeadline_) {
+        TerminalKeyDecoder::Events events;
+        decoder_.resolveTimeout(events);
+        dispatch(events, now);
+      }
+      if (now >= nextCapture) nextCapture = captureAndDraw(now);
+    }
+  }
+
+ private:
+  void layout() {
+    const auto [columns, rows] = session_.size();
+    terminalColumns_ = columns;
+    terminalRows_ = rows;
+    originColumn_ = std::max(0, (columns - ScreenFrame::kColumns) / 2);
+    originRow_ = std::max(0, (rows - ScreenFrame::kRows) / 2);
+    writer_.setLayout(columns, rows, originColumn_, originRow_);
+    redrawNeeded_ = true;
+  }
+
+  void waitForInput(Clock::time_point nextCapture) {
+    auto deadline = nextCapture;
+    if (decoder_.pending()) deadline = std::min(deadline, escapeDeadline_);
+    const auto wait = std::chrono::duration_cast<milliseconds>(deadline - Clock::now() + milliseconds(1) -
+                                                               std::chrono::microseconds(1));
+    pollfd fds[3] = {{wakePipe_[0], POLLIN, 0}, {session_.resizeFd(), POLLIN, 0},
+                     {inputOpen_ ? session_.inputFd() : -1, POLLIN, 0}};
+    if (poll(fds, 3, std::max<int>(0, static_cast<int>(wait.count()))) <= 0) return;
+    if (fds[1].revents & POLLIN) {
+      session_.takeResize();
+      layout();
+    }
+    if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) readInput();
+  }
+
+  void readInput() {
+    char bytes[4096];
+    const ssize_t n = ::read(session_.inputFd(), bytes, sizeof bytes);
+    if (n <= 0) {
+      if (n == 0 || (errno != EINTR && errno != EAGAIN)) inputOpen_ = false;  // the terminal is gone
+      return;
+    }
+    const auto now = Clock::now();
+    TerminalKeyDecoder::Events events;
+    decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), events);
+    if (decoder_.pending()) escapeDeadline_ = now + kEscapeTimeout;
+    dispatch(events, now);
+  }
+
+  void dispatch(const TerminalKeyDecoder::Events& events, Clock::time_point now) {
+    if (events.empty()) return;
+    lastInput_ = now;
+    for (const TerminalInputEvent& event : events) {
+      if (event.kind == TerminalInputEvent::Kind::Key) {
+        sink_.keyTyped(event.key);
+      } else {
+        sink_.mouseChanged(onScreen(event.mouse, now));
+      }
+    }
+  }
+
+  ScreenMouse onScreen(const TerminalMouse& m, Clock::time_point now) {
+    ScreenMouse mouse{m.kind, std::clamp(m.column - originColumn_, 0, ScreenFrame::kColumns - 1),
+                      std::clamp(m.row - originRow_, 0, ScreenFrame::kRows - 1), m.buttons, false};
+    if (mouse.kind == TerminalMouse::Kind::Down) {
+      const std::uint8_t pressed = static_cast<std::uint8_t>(m.buttons & ~lastButtons_);
+      mouse.doubleClick = pressed == lastPress_.buttons && mouse.column == lastPress_.column &&
+                          mouse.row == lastPress_.row && now - lastPressTime_ <= kDoubleClickTime;
+      lastPress_ = {mouse.kind, mouse.column, mouse.row, pressed, false};
+      lastPressTime_ = mouse.doubleClick ? Clock::time_point{} : now;  // a third press starts anew
+    }
+    lastButtons_ = m.buttons;
+    return mouse;
+  }
+
+  Clock::time_point captureAndDraw(Clock::time_point now) {
+    source_.capture(frame_);
+    const bool eager = now - lastInput_ < kEagerAfterInput;
+    const auto next = now + (eager ? kEagerPeriod : kFramePeriod);
+    if (!redrawNeeded_ && frame_ == drawn_) return next;
+    if (now - lastDraw_ < kFramePeriod) return lastDraw_ + kFramePeriod;  // one draw a frame at most
+    renderCells(frame_, cells_);
+    output_.clear();
+    writer_.update(cells_, TerminalCursor{frame_.cursorColumn, frame_.cursorRow, frame_.cursorVisible && !frame_.graphics},
+                   output_);
+    session_.write(output_);
+    drawn_ = frame_;
+    redrawNeeded_ = false;
+    lastDraw_ = now;
+    return next;
+  }
+
+  ScreenSource& source_;
+  InputSink& sink_;
+  TerminalSession session_;
+  TerminalWriter writer_;
+  TerminalKeyDecoder decoder_;
+  int wakePipe_[2] = {-1, -1};
+  std::atomic<bool> stop_{false};
+  bool inputOpen_ = true;
+
+  int terminalColumns_ = 0, terminalRows_ = 0, originColumn_ = 0, originRow_ = 0;
+  bool redrawNeeded_ = true;
+  ScreenFrame frame_, drawn_;
+  TerminalCells cells_{};
+  std::string output_;
+  Clock::time_point lastDraw_{}, lastInput_{}, escapeDeadline_{};
+
+  ScreenMouse lastPress_{TerminalMouse::Kind::Down, -1, -1, 0, false};
+  Clock::time_point lastPressTime_{};
+  std::uint8_t lastButtons_ = 0;
+};
+
+TerminalDisplay::TerminalDisplay(ScreenSource& source, InputSink& sink, int inFd, int outFd)
+    : loop_(std::make_unique<Loop>(source, sink, inFd, outFd)), thread_([this] { loop_->run(); }) {}
+
+TerminalDisplay::~TerminalDisplay() {
+  loop_->stop();
+  thread_.join();
+}
+
+}  // namespace host

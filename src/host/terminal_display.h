@@ -1,0 +1,59 @@
+#pragma once
+// The host display: shows the PC screen in the terminal and types the terminal's keys and mouse
+// into the PC, on a thread of its own, so the screen is seen whatever the program is doing.
+//
+// Hand-off points: the thread asks the ScreenSource for a frame and hands decoded input to the
+// InputSink; both are called from the display's thread only. Frames are taken 60 times a second,
+// and every 2 ms for a short while after input, so that a key's effect shows at once; a changed
+// frame is drawn at most once per 1/60 s, and only its changed cells. The PC screen stays 80 x 25
+// cells, centred in a larger terminal (the rest blank), cut at the edges of a smaller one.
+// An ESC that no further byte follows within 25 ms is the Esc key.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+#include "host/screen_frame.h"
+#include "host/terminal_input_event.h"
+
+namespace host {
+
+class ScreenSource {
+ public:
+  virtual ~ScreenSource() = default;
+  virtual void capture(ScreenFrame& frame) = 0;
+};
+
+// A mouse event on the PC screen.
+struct ScreenMouse {
+  TerminalMouse::Kind kind;
+  int column, row;       // PC screen cell, kept inside the screen
+  std::uint8_t buttons;  // after the event: bit 0 left, bit 1 right, bit 2 middle
+  bool doubleClick;      // a second press of the same button on the same cell within 400 ms
+};
+
+class InputSink {
+ public:
+  virtual ~InputSink() = default;
+  virtual void keyTyped(std::uint16_t code) = 0;
+  virtual void mouseChanged(const ScreenMouse& mouse) = 0;
+};
+
+class TerminalDisplay {
+ public:
+  // Takes over the terminal on inFd/outFd and starts the thread; throws std::runtime_error when
+  // they are no terminal.
+  TerminalDisplay(ScreenSource& source, InputSink& sink, int inFd = 0, int outFd = 1);
+  // Stops the thread and gives the terminal back.
+  ~TerminalDisplay();
+  TerminalDisplay(const TerminalDisplay&) = delete;
+  TerminalDisplay& operator=(const TerminalDisplay&) = delete;
+
+ private:
+  class Loop;
+  std::unique_ptr<Loop> loop_;
+  std::thread thread_;
+};
+
+}  // namespace host
