@@ -1,6 +1,12 @@
 // Step onset timing in rendered audio: a bar played for 60 s of virtual time at tempo 120, in
 // FM and on the speaker, written to a WAV file; the onsets of the strokes are found in the
 // audio and their spacing compared with the emulated step time (125 timer ticks).
+//
+// The FM bass drum still sounds when the next stroke comes, so onsets are not found by a
+// threshold: the first stroke, which starts from silence, is the template, and every later
+// stroke is located by cross-correlation with it near where the previous spacing points,
+// refined to a fraction of a sample. The first step starts at once, between two timer ticks;
+// the spacing counts from the second step on.
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +56,8 @@ std::string Render(std::int16_t mode, const std::string& name) {
   PlaybackSettings.Tempo = kTempo;
   SetBassOnEveryStep();
   InstallMillisecondTimer();
+  WaitForInterrupt();  // the BIOS period running at install ends; from here the timer ticks at 1 kHz
+  WaitForInterrupt();
   TBarPlayer player;
   StartPlayback(player);
   const pc::EmuTime end = devices::TheMachine().now() + static_cast<pc::EmuTime>(kSeconds * pc::kNanosPerSecond);
@@ -61,27 +69,67 @@ std::string Render(std::int16_t mode, const std::string& name) {
   return path;
 }
 
+constexpr std::size_t kTemplateLength = 480;  // the first 10 ms of a stroke
+constexpr long kSearch = 960;                  // 20 ms either side of the expected place
+
+double Correlation(const std::vector<float>& s, const std::vector<float>& pattern, long at) {
+  double sum = 0;
+  for (std::size_t i = 0; i < pattern.size(); ++i) sum += s[static_cast<std::size_t>(at) + i] * pattern[i];
+  return sum;
+}
+
+// The stroke onsets, in fractional samples.
+std::vector<double> StrokeOnsets(const std::vector<float>& s, float peak) {
+  const auto coarse = testing_support::onsets(s, peak * 0.05f, kTemplateLength);
+  if (coarse.empty() || coarse[0] + kTemplateLength >= s.size()) return {};
+  const std::vector<float> pattern(s.begin() + static_cast<long>(coarse[0]),
+                                   s.begin() + static_cast<long>(coarse[0] + kTemplateLength));
+  std::vector<double> found = {static_cast<double>(coarse[0])};
+  double spacing = kStepTicks / kTimerHz * 48000;
+  for (;;) {
+    const long expected = std::lround(found.back() + spacing);
+    const long last = expected + kSearch;
+    if (last + static_cast<long>(kTemplateLength) + 1 >= static_cast<long>(s.size())) break;
+    long best = expected - kSearch;
+    double bestValue = Correlation(s, pattern, best);
+    for (long at = best + 1; at <= last; ++at) {
+      const double value = Correlation(s, pattern, at);
+      if (value > bestValue) {
+        bestValue = value;
+        best = at;
+      }
+    }
+    const double before = Correlation(s, pattern, best - 1);
+    const double after = Correlation(s, pattern, best + 1);
+    const double curvature = before - 2 * bestValue + after;
+    const double offset = curvature < 0 ? 0.5 * (before - after) / curvature : 0.0;
+    if (bestValue < 0.5 * Correlation(s, pattern, static_cast<long>(coarse[0]))) break;  // no stroke here
+    found.push_back(static_cast<double>(best) + offset);
+    spacing = found.back() - found[found.size() - 2];
+  }
+  return found;
+}
+
 void Report(const char* label, const std::string& path) {
   const testing_support::Wav wav = testing_support::readWav(path);
   float peak = 0;
   for (float s : wav.samples) peak = std::max(peak, std::fabs(s));
-  const std::size_t quietGap = static_cast<std::size_t>(wav.sampleRate * 0.020);
-  const auto found = testing_support::onsets(wav.samples, peak * 0.25f, quietGap);
+  const std::vector<double> found = peak > 0 ? StrokeOnsets(wav.samples, peak) : std::vector<double>{};
   const double expected = kStepTicks / kTimerHz * wav.sampleRate;  // samples per step
-  if (peak == 0 || found.size() < 3) {
+  if (found.size() < 4) {
     std::printf("%-8s no strokes in the audio (peak %.3f, %zu onsets): the device renders nothing\n", label, peak,
                 found.size());
     return;
   }
   std::vector<double> intervals;
-  for (std::size_t i = 1; i < found.size(); ++i) intervals.push_back(static_cast<double>(found[i] - found[i - 1]));
+  for (std::size_t i = 2; i < found.size(); ++i) intervals.push_back(found[i] - found[i - 1]);
   const double mean = std::accumulate(intervals.begin(), intervals.end(), 0.0) / intervals.size();
   double variance = 0;
   for (double v : intervals) variance += (v - mean) * (v - mean);
   const double stddev = std::sqrt(variance / intervals.size());
   const auto [low, high] = std::minmax_element(intervals.begin(), intervals.end());
   std::printf("%-8s %zu onsets, mean interval %.3f samples (emulated step %.3f): error %.4f %%, std dev %.3f samples, "
-              "range %.0f..%.0f  [goal: within 0.05 %%, under 1 sample]\n",
+              "range %.2f..%.2f  [goal: within 0.05 %%, under 1 sample]\n",
               label, found.size(), mean, expected, 100.0 * (mean - expected) / expected, stddev, *low, *high);
 }
 
