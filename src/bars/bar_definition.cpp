@@ -2,4 +2,4 @@
 
 BarRecord BarDefinition;
 std::string BarFileName;
-std::vector<std::string> BarIndex;
+std::unique_ptr<TStringCollection> BarIndex;

@@ -5,9 +5,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "tv/tstringcollection.h"
 
 constexpr int kMaxSteps = 128;
 
@@ -28,8 +30,9 @@ extern BarRecord BarDefinition;
 extern std::string BarFileName;
 
 // The numbers of the bars in the current bar file that begin with a digit, ascending by
-// character codes, each once. Rebuilt by BuildBarIndex after every change of the bar file.
-extern std::vector<std::string> BarIndex;
+// character codes, each once. BuildBarIndex makes a new one after every change of the bar
+// file; nullptr before the first and after it is disposed of.
+extern std::unique_ptr<TStringCollection> BarIndex;
 
 constexpr std::size_t kBarNumberLength = 3;
 constexpr std::string_view kStartBarNumber = "014";

@@ -1,6 +1,5 @@
 #include "bars/bar_file.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -17,6 +16,9 @@ constexpr std::size_t kNumberColumns = 4;
 constexpr std::size_t kStepColumn = 4;  // 0-based: columns 5-7
 constexpr std::size_t kFirstStepColumn = 8;
 constexpr std::string_view kHiHatPair = "X ";
+
+constexpr int kBarIndexLimit = 15;
+constexpr int kBarIndexDelta = 5;
 
 constexpr std::string_view kWriteError = "Fehler beim Schreiben in Taktdatei";
 
@@ -251,7 +253,7 @@ std::string ReadNextBarKey(TextFile& file) {
 }
 
 void BuildBarIndex() {
-  BarIndex.clear();
+  BarIndex = std::make_unique<TStringCollection>(kBarIndexLimit, kBarIndexDelta);
   TextFile file;
   if (!OpenTextFile(file, BarFileName, false)) {
     ReportError(MessageKind::Error, "Finde Datei nicht \"" + BarFileName + "\"");
@@ -259,9 +261,7 @@ void BuildBarIndex() {
     return;
   }
   for (std::string key = ReadNextBarKey(file); !key.empty(); key = ReadNextBarKey(file)) {
-    if (key[0] == ' ') continue;
-    const auto place = std::lower_bound(BarIndex.begin(), BarIndex.end(), key);
-    if (place == BarIndex.end() || *place != key) BarIndex.insert(place, key);
+    if (key[0] != ' ') BarIndex->insert(std::make_unique<std::string>(key));  // refused when there
   }
   // A read error ends the index where it stands; the user learns why it is short.
   if (LastTextIoResult != 0) ReportError(MessageKind::Error, "Fehler beim Einlesen der Taktdatei \"" + BarFileName + "\"");

@@ -24,6 +24,12 @@ std::string Repeat(const std::string& text, int times) {
   return result;
 }
 
+std::vector<std::string> IndexEntries() {
+  std::vector<std::string> entries;
+  if (BarIndex) BarIndex->forEach([&](std::string& number) { entries.push_back(number); });
+  return entries;
+}
+
 const std::string kBar145 = "145   3 99000000";
 const std::string kBar14 = "14    1 1020";
 const std::string kLine2Of2 = "        3040";
@@ -275,14 +281,14 @@ TEST_F(BarFileTest, TheIndexListsNumbersThatBeginWithADigitSortedAndOnce) {
   writeBars({"014   0 11", "        22", "        X ", "002   0 11", "        22", "          ", "neu   0 11", "        22",
              "          ", "5     0 11", "        22", "          ", "014   0 11", "        22", "          "});
   BuildBarIndex();
-  EXPECT_EQ(BarIndex, (std::vector<std::string>{"002", "014", "5 "}));
+  EXPECT_EQ(IndexEntries(), (std::vector<std::string>{"002", "014", "5 "}));
 }
 
 TEST_F(BarFileTest, TheIndexOfAMissingFileIsEmptyAndTold) {
-  BarIndex = {"old"};
   MessageLog log;
   BuildBarIndex();
-  EXPECT_TRUE(BarIndex.empty());
+  ASSERT_NE(BarIndex, nullptr);
+  EXPECT_EQ(BarIndex->count(), 0);
   EXPECT_EQ(log.texts, std::vector<std::string>{"Finde Datei nicht \"" + BarFileName + "\""});
 }
 
@@ -290,8 +296,8 @@ TEST_F(BarFileTest, TheShippedBarFileHoldsRealBars) {
   BarFileName = std::string(KLOPF_DATA_DIR) + "/config.tkt";
   MessageLog log;
   BuildBarIndex();
-  EXPECT_GE(BarIndex.size(), 13u);
-  for (std::string number : BarIndex) {
+  EXPECT_GE(BarIndex->count(), 13);
+  for (std::string number : IndexEntries()) {
     ReadBar(number);
     EXPECT_GT(BarDefinition.LastStep, 0) << number;
   }
