@@ -1,0 +1,117 @@
+// The terminal display end to end: klopf-keyecho in a tmux pane shows the PC key codes and mouse
+// events it reads, the screen's glyphs and colours, and gives the terminal back on every way out.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "tmux_session.h"
+
+namespace {
+
+using e2e::TmuxSession;
+
+class KeyechoTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  }
+  static std::string program() { return KLOPF_KEYECHO; }
+};
+
+// Each expected line appears, in this order, below the previous one.
+void expectLinesInOrder(TmuxSession& tmux, std::initializer_list<std::string> lines) {
+  ASSERT_TRUE(tmux.waitFor(*std::prev(lines.end()))) << tmux.capture();
+  const std::string screen = tmux.capture();
+  std::size_t at = 0;
+  for (const std::string& line : lines) {
+    const std::size_t found = screen.find(line, at);
+    EXPECT_NE(found, std::string::npos) << line << "\n" << screen;
+    if (found != std::string::npos) at = found + line.size();
+  }
+}
+
+TEST_F(KeyechoTest, KeysArriveWithTheirPcKeyCodes) {
+  TmuxSession tmux(program());
+  ASSERT_TRUE(tmux.waitFor("klopf-keyecho")) << tmux.capture();
+  tmux.sendKeys({"F2", "F10", "M-b", "M-1", "KP+", "+", "KP-", "-", "Escape", "BTab", "C-Left", "PPage", "Enter"});
+  tmux.sendText("äÖß");
+  expectLinesInOrder(tmux, {"key 3C00", "key 4400", "key 3000", "key 7800", "key 4E2B +", "key 0D2B +",
+                            "key 4A2D -", "key 0C2D -", "key 011B", "key 0F00", "key 7300", "key 4900",
+                            "key 1C0D", "key 2884 ä", "key 2799 Ö", "key 0CE1 ß"});
+}
+
+TEST_F(KeyechoTest, MouseClicksAndDragsArriveAtTheirCells) {
+  TmuxSession tmux(program());
+  ASSERT_TRUE(tmux.waitFor("klopf-keyecho")) << tmux.capture();
+  tmux.mouse(TmuxSession::Mouse::Press, 10, 5);
+  tmux.mouse(TmuxSession::Mouse::Drag, 12, 6);
+  tmux.mouse(TmuxSession::Mouse::Release, 12, 6);
+  tmux.mouse(TmuxSession::Mouse::Press, 12, 6);
+  tmux.mouse(TmuxSession::Mouse::Release, 12, 6);
+  tmux.mouse(TmuxSession::Mouse::Press, 12, 6);
+  expectLinesInOrder(tmux, {"mouse down 10,5 buttons 1", "mouse move 12,6 buttons 1", "mouse up 12,6 buttons 0",
+                            "mouse down 12,6 buttons 1\n", "mouse up 12,6 buttons 0",
+                            "mouse down 12,6 buttons 1 double"});
+}
+
+TEST_F(KeyechoTest, TheScreenShowsCp437GlyphsAndItsColours) {
+  TmuxSession tmux(program());
+  ASSERT_TRUE(tmux.waitFor("klopf-keyecho")) << tmux.capture();
+  EXPECT_NE(tmux.capture().find("klopf-keyecho ♫ ► ↑↓ Tasten: äöüß ÄÖÜ ─┼─ ▒"), std::string::npos) << tmux.capture();
+  const std::string coloured = tmux.capture(true);
+  EXPECT_NE(coloured.find("\x1b[38;5;231m\x1b[48;5;19m klopf-keyecho"), std::string::npos);  // white on blue
+  EXPECT_NE(coloured.find("\x1b[48;5;203mblink: x"), std::string::npos);  // the blink bit: light red background
+}
+
+TEST_F(KeyechoTest, GraphicsModeShowsHalfBlocksInTrueColour) {
+  TmuxSession tmux(program(), 100, 30, "KLOPF_COLORS=truecolor");
+  ASSERT_TRUE(tmux.waitFor("klopf-keyecho")) << tmux.capture();
+  tmux.sendKeys({"F8"});
+  ASSERT_TRUE(tmux.waitFor("▀▀▀▀▀▀▀▀▀▀")) << tmux.capture();
+  EXPECT_NE(tmux.capture(true).find("38;2;0;0;170"), std::string::npos);  // the blue bar, 24-bit
+  tmux.sendKeys({"a"});  // any key goes back to text mode
+  EXPECT_TRUE(tmux.waitFor("klopf-keyecho")) << tmux.capture();
+}
+
+struct Ending {
+  const char* what;
+  int signal;       // 0: a key ends it
+  const char* key;
+  int status;
+};
+
+TEST_F(KeyechoTest, TheTerminalIsGivenBackOnEveryWayOut) {
+  const Ending endings[] = {
+      {"SIGTERM", SIGTERM, "", 128 + SIGTERM},  {"SIGINT", SIGINT, "", 128 + SIGINT},
+      {"SIGHUP", SIGHUP, "", 128 + SIGHUP},     {"std::exit", 0, "M-x", 3},
+      {"abort", 0, "M-a", 128 + SIGABRT},
+  };
+  for (const Ending& ending : endings) {
+    TmuxSession tmux(program());
+    ASSERT_TRUE(tmux.waitFor("klopf-keyecho")) << tmux.capture();
+    ASSERT_EQ(tmux.paneFlag("alternate_on"), "1");
+    ASSERT_EQ(tmux.paneFlag("mouse_sgr_flag"), "1");
+    if (ending.signal != 0) {
+      tmux.signalProgram(ending.signal);
+    } else {
+      tmux.sendKeys({ending.key});
+    }
+    ASSERT_TRUE(tmux.waitFor("[exit " + std::to_string(ending.status) + "]")) << ending.what << "\n" << tmux.capture();
+    ASSERT_TRUE(tmux.waitFor("speed")) << ending.what;  // stty's report is complete
+    const std::string screen = tmux.capture();
+    EXPECT_EQ(screen.find("klopf-keyecho"), std::string::npos) << ending.what;  // the old screen is back
+    EXPECT_NE(screen.find("isig icanon"), std::string::npos) << ending.what << "\n" << screen;
+    EXPECT_NE(screen.find(" echo "), std::string::npos) << ending.what;
+    EXPECT_EQ(screen.find("-opost"), std::string::npos) << ending.what;
+    EXPECT_EQ(tmux.paneFlag("alternate_on"), "0") << ending.what;
+    EXPECT_EQ(tmux.paneFlag("cursor_flag"), "1") << ending.what;
+    EXPECT_EQ(tmux.paneFlag("keypad_flag"), "0") << ending.what;
+    EXPECT_EQ(tmux.paneFlag("keypad_cursor_flag"), "0") << ending.what;
+    EXPECT_EQ(tmux.paneFlag("mouse_any_flag"), "0") << ending.what;
+    EXPECT_EQ(tmux.paneFlag("mouse_sgr_flag"), "0") << ending.what;
+  }
+}
+
+}  // namespace
