@@ -32,6 +32,9 @@ bool IsBlank(std::string_view number) { return number.find_first_not_of(' ') == 
 
 bool StartsWith(std::string_view line, std::string_view prefix) { return line.substr(0, prefix.size()) == prefix; }
 
+// The number the current bar is stored under: at most three characters.
+std::string CurrentBarNumber() { return BarDefinition.BarNumber.substr(0, kBarNumberLength); }
+
 BarLines DefaultBarLines() {
   return {std::string(kDefaultBarLine1), std::string(kDefaultBarLine2), std::string(kDefaultBarLine3)};
 }
@@ -58,7 +61,7 @@ std::string ProbabilityField(int value) {
 // The three lines of the current bar with the given drum columns.
 template <class SnareText, class BassText>
 BarLines FormatBar(SnareText snareText, BassText bassText) {
-  BarLines lines{Padded(BarDefinition.BarNumber) + StepField(BarDefinition.LastStep) + ' ',
+  BarLines lines{Padded(CurrentBarNumber()) + StepField(BarDefinition.LastStep) + ' ',
                  std::string(kFirstStepColumn, ' '), std::string(kFirstStepColumn, ' ')};
   for (int i = 0; i <= BarDefinition.LastStep && i < kMaxSteps; ++i) {
     lines[0] += snareText(i);
@@ -71,7 +74,7 @@ BarLines FormatBar(SnareText snareText, BassText bassText) {
 void SaveBarLines(const BarLines& lines) {
   TextFile file;
   bool stored = false;
-  if (OpenTextFile(file, BarFileName, false)) stored = StoreBar(file, BarDefinition.BarNumber, lines);
+  if (OpenTextFile(file, BarFileName, false)) stored = StoreBar(file, CurrentBarNumber(), lines);
   if (!stored) ReportError(MessageKind::Error, kWriteError);
   CloseTextFile(file);
 }

@@ -3,8 +3,18 @@
 #include <unistd.h>
 
 #include <array>
+#include <filesystem>
+#include <system_error>
 
 namespace dos {
+namespace {
+
+std::string WithSeparator(std::string directory) {
+  if (directory.empty() || directory.back() != '/') directory += '/';
+  return directory;
+}
+
+}  // namespace
 
 std::string ProgramDir() {
   std::array<char, 4096> buffer{};
@@ -12,7 +22,14 @@ std::string ProgramDir() {
   if (length <= 0) return {};
   const std::string path(buffer.data(), static_cast<std::size_t>(length));
   const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  if (slash == std::string::npos) return {};
+  const std::string absolute = path.substr(0, slash + 1);
+  if (absolute.size() <= kMaxProgramDirLength) return absolute;
+  std::error_code error;
+  const std::filesystem::path relative = std::filesystem::relative(absolute, error);
+  if (error || relative.empty()) return absolute;
+  const std::string shorter = WithSeparator(relative.string());
+  return shorter.size() < absolute.size() ? shorter : absolute;
 }
 
 }  // namespace dos
