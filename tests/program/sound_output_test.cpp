@@ -1,9 +1,11 @@
 // FM rhythm and speaker output as port sequences, and the voice dispatch of the sound modes.
 
+#include "config/start_settings.h"
 #include "sound/fm_rhythm.h"
 #include "sound/pc_speaker.h"
 #include "sound/play_voice.h"
 #include "sound/sound_mode.h"
+#include "sound/voice_outputs.h"
 #include "playback/playback_state.h"
 #include "program_test_support.h"
 
@@ -118,12 +120,42 @@ TEST(PlayVoiceTest, TheSpeakerSoundsTheBassOrTheSnareFor70Ms) {
 
 TEST(PlayVoiceTest, NoModeAndAbsentOutputsMakeNoSound) {
   for (const std::int16_t mode : {std::int16_t{0}, smVoc, smMidi, smSpeakerVoc}) {
+    const VoiceOutput* present = FindVoiceOutput(mode);
+    const VoiceOutput installed = present ? *present : VoiceOutput{};
+    SetVoiceOutput(mode, VoiceOutput{});
+    if (mode != 0) {
+      EXPECT_TRUE(SoundModeRefused(mode)) << mode;
+    }
     TracedMachine machine;
     SoundMode = mode;
     PlayVoice('B', 'S', 'X');
     const auto trace = machine.finish();
     EXPECT_TRUE(WritesTo(trace, 0x389).empty() && WritesTo(trace, 0x61).empty()) << mode;
+    SetVoiceOutput(mode, installed);
   }
+}
+
+void SilentVoice(std::uint8_t) {}
+
+TEST(SoundModeTest, SampleAndMidiModesNeedTheCardSettingAndEveryModeItsOutput) {
+  struct Case {
+    std::int16_t mode;
+    bool midiVocOk;
+    bool refused;
+  };
+  for (const Case c : {Case{smVoc, false, true}, Case{smVoc, true, false}, Case{smMidi, false, true}, Case{smMidi, true, false},
+                       Case{smSpeakerVoc, false, false}, Case{smFm, false, false}, Case{smSpeaker, false, false}}) {
+    const VoiceOutput* present = FindVoiceOutput(c.mode);
+    const VoiceOutput installed = present ? *present : VoiceOutput{};
+    SetVoiceOutput(c.mode, VoiceOutput{SilentVoice});
+    StartSettings.MidiVocOk = c.midiVocOk;
+    EXPECT_EQ(SoundModeRefused(c.mode), c.refused) << c.mode << c.midiVocOk;
+    SetVoiceOutput(c.mode, installed);
+  }
+  StartSettings.MidiVocOk = false;
+  EXPECT_EQ(SoundModeOfSettingsWord("speakervoc"), smSpeakerVoc);
+  EXPECT_EQ(SoundModeOfSettingsWord("Speaker Voc"), 0);
+  EXPECT_EQ(SoundModeStatusText(smSpeakerVoc), "Speaker-Voc");
 }
 
 }  // namespace
