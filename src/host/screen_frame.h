@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace host {
 
@@ -21,7 +22,15 @@ struct ScreenFrame {
   int cursorColumn = 0, cursorRow = 0;
   bool cursorVisible = false;
 
-  friend bool operator==(const ScreenFrame&, const ScreenFrame&) = default;
+  // Whether the two show the same; only the buffer of the mode in force counts.
+  friend bool operator==(const ScreenFrame& a, const ScreenFrame& b) {
+    if (a.graphics != b.graphics || a.cursorColumn != b.cursorColumn || a.cursorRow != b.cursorRow ||
+        a.cursorVisible != b.cursorVisible || std::memcmp(a.palette.data(), b.palette.data(), a.palette.size()) != 0) {
+      return false;
+    }
+    return a.graphics ? std::memcmp(a.pixels.data(), b.pixels.data(), a.pixels.size()) == 0
+                      : std::memcmp(a.text.data(), b.text.data(), a.text.size()) == 0;
+  }
 };
 
 }  // namespace host
