@@ -5,11 +5,13 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -154,6 +156,14 @@ TEST_F(TerminalDisplayTest, TwoQuickPressesOnOneCellAreADoubleClick) {
   EXPECT_FALSE(mice[4].doubleClick);  // a third press starts anew
 }
 
+// Killed by the signal, or, where a sanitizer handles SIGSEGV after the display, ended by it.
+std::function<bool(int)> endedBy(int signal) {
+  return [signal](int status) {
+    return (WIFSIGNALED(status) && WTERMSIG(status) == signal) ||
+           (signal == SIGSEGV && WIFEXITED(status) && WEXITSTATUS(status) != 0);
+  };
+}
+
 TEST_F(TerminalDisplayTest, ASignalThatEndsTheProcessGivesTheTerminalBack) {
   GTEST_FLAG_SET(death_test_style, "fast");  // the child shares this pseudo terminal
   for (int signal : {SIGTERM, SIGSEGV}) {
@@ -165,7 +175,7 @@ TEST_F(TerminalDisplayTest, ASignalThatEndsTheProcessGivesTheTerminalBack) {
           raise(signal);
           std::this_thread::sleep_for(1s);
         },
-        testing::KilledBySignal(signal), "");
+        endedBy(signal), "");
     EXPECT_TRUE(settingsAsBefore()) << signal;
     EXPECT_TRUE(readUntil("\x1b[?1006l")) << signal;
     output_.clear();
