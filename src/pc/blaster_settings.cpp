@@ -17,8 +17,8 @@ std::optional<long> number(const std::string& digits, int base) {
 }
 
 bool validIrq(long v) { return v == 2 || v == 3 || v == 5 || v == 7 || v == 9 || v == 10 || v == 11 || v == 12 || v == 15; }
-bool validDma8(long v) { return v >= 0 && v <= 3; }
-bool validDma16(long v) { return (v >= 0 && v <= 3) || (v >= 5 && v <= 7); }
+bool validDma8(long v) { return v == 0 || v == 1 || v == 3; }
+bool validDma16(long v) { return validDma8(v) || (v >= 5 && v <= 7); }
 
 }  // namespace
 
