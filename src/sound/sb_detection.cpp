@@ -177,7 +177,7 @@ void SbStartTransfer(std::uint16_t rate, std::uint32_t buffer, void (*callback)(
   PortOut(ports.count, Low(length));
   PortOut(ports.count, High(length));
   PortOut(ports.mask, bits);
-  SbDetection.CompletionCallback = callback;
+  SbDetection.CompletionCallback.store(callback);
   SbSetRate();
   SbStartDsp();
   SbDetection.TransferState.store(1);
@@ -206,7 +206,7 @@ void SbInterrupt() {
   }
   if (SbDetection.InterruptLine.load() == kSlaveLine) PortOut(kSlavePicCommand, kEndOfInterrupt);
   PortOut(kMasterPicCommand, kEndOfInterrupt);
-  if (SbDetection.CompletionCallback) SbDetection.CompletionCallback();
+  if (const auto callback = SbDetection.CompletionCallback.load()) callback();
 }
 
 // At the program's end: the card's vector and both mask bytes as they were before. Only on the

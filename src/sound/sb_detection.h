@@ -24,7 +24,7 @@ struct SbDetectionRecord {
   std::uint16_t Length = 0;
   std::uint8_t Flags = 0;  // bit 1: 16-bit samples
   std::uint8_t LastCommand = 0;
-  void (*CompletionCallback)() = nullptr;  // called by the handler after each transfer
+  std::atomic<void (*)()> CompletionCallback{nullptr};  // called by the handler after each transfer
 };
 
 extern SbDetectionRecord SbDetection;
