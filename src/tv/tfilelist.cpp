@@ -1,0 +1,47 @@
+#include "tv/tfilelist.h"
+
+#include "tv/msgbox.h"
+#include "tv/tgroup.h"
+
+// The (horizontal) bar follows the focus through the columns rather than shifting the texts.
+TFileList::TFileList(const TRect& bounds, TScrollBar* scrollBar) : TListViewer(bounds, 2, nullptr, scrollBar) {
+  setRange(0);
+}
+
+std::string TFileList::getText(int item, int maxLen) {
+  if (item < 0 || item >= files_.count()) return {};
+  const TSearchRec& rec = *files_.at(item);
+  std::string text = rec.directory ? rec.name + "\\" : rec.name;
+  if (static_cast<int>(text.size()) > maxLen) text.resize(static_cast<std::size_t>(maxLen));
+  return text;
+}
+
+void TFileList::focusItem(int item) {
+  TListViewer::focusItem(item);
+  if (owner != nullptr && item >= 0 && item < files_.count()) {
+    message(owner, evBroadcast, cmFileFocused, files_.at(item));
+  }
+}
+
+void TFileList::selectItem(int item) {
+  if (owner != nullptr && item >= 0 && item < files_.count()) {
+    message(owner, evBroadcast, cmFileDoubleClicked, files_.at(item));
+  }
+}
+
+void TFileList::readDirectory(std::string_view wildcardPath) {
+  const bool complete = files_.readDirectory(wildcardPath);
+  focused = 0;
+  topItem = 0;
+  setRange(files_.count());
+  if (range > 0) {
+    // Tell the name line and the info pane, unless the user is typing a name.
+    if (state & sfSelected) {
+      focusItem(0);
+    } else {
+      TListViewer::focusItem(0);
+    }
+  }
+  drawView();
+  if (!complete) messageBox("Too many files.", mfWarning | mfOKButton);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// TFileList: the file dialog's list of a directory's matching files and its subdirectories
+// ("NAME\" with "..\" for the parent), in two columns. Focusing an entry broadcasts
+// cmFileFocused with the TSearchRec, choosing one (double click, Space) cmFileDoubleClicked.
+
+#include <string>
+#include <string_view>
+
+#include "tv/tfilecollection.h"
+#include "tv/tlistviewer.h"
+
+// Broadcasts of the file dialog (infoPtr: the TSearchRec).
+inline constexpr std::uint16_t cmFileFocused = 804;
+inline constexpr std::uint16_t cmFileDoubleClicked = 805;
+
+class TFileList : public TListViewer {
+ public:
+  TFileList(const TRect& bounds, TScrollBar* scrollBar);
+
+  std::string getText(int item, int maxLen) override;
+  void focusItem(int item) override;
+  void selectItem(int item) override;
+
+  // Lists the directory of a "DIR/*.EXT" path; "Too many files." when it had more entries
+  // than a list can hold (the first ones are shown).
+  void readDirectory(std::string_view wildcardPath);
+
+  const TFileCollection& files() const { return files_; }
+
+ private:
+  TFileCollection files_;
+};
