@@ -1,11 +1,9 @@
 #include "host/terminal_cells.h"
 
-#include "host/cp437.h"
-
 namespace host {
 namespace {
 
-constexpr char32_t kUpperHalfBlock = U'\u2580';
+constexpr std::uint8_t kUpperHalfBlock = 0xDF;
 constexpr int kBlockWidth = ScreenFrame::kPixelWidth / ScreenFrame::kColumns;        // 4
 constexpr int kBlockHeight = ScreenFrame::kPixelHeight / (2 * ScreenFrame::kRows);   // 4
 
@@ -31,7 +29,7 @@ Rgb blockColour(const ScreenFrame& frame, int left, int top) {
 }  // namespace
 
 TerminalCell textCell(std::uint8_t character, std::uint8_t attribute, const ScreenFrame& frame) {
-  return {cp437::toUnicode(character), entry(frame, attribute & 0x0F), entry(frame, attribute >> 4)};
+  return {character, entry(frame, attribute & 0x0F), entry(frame, attribute >> 4)};
 }
 
 void renderCells(const ScreenFrame& frame, TerminalCells& cells) {

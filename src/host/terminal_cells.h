@@ -1,11 +1,11 @@
 #pragma once
 // The PC screen as terminal cells: what each of the 80 x 25 cells shows.
 //
-// Text mode: the CP437 character as Unicode (the glyphs below 32 included), the attribute's low
+// Text mode: the CP437 character (shown as Unicode by the writer), the attribute's low
 // nibble as foreground and its high nibble as background through the colour table, so the blink
 // bit shows as a bright background. Mode 0x13: each cell shows two stacked blocks of 4 x 4
-// pixels as an upper half block, the foreground the upper block's mean colour, the background
-// the lower's.
+// pixels as an upper half block (CP437 0xDF), the foreground the upper block's mean colour, the
+// background the lower's.
 
 #include <array>
 
@@ -15,7 +15,7 @@
 namespace host {
 
 struct TerminalCell {
-  char32_t glyph = U' ';
+  std::uint8_t character = ' ';  // CP437
   Rgb foreground, background;
   friend bool operator==(const TerminalCell&, const TerminalCell&) = default;
 };

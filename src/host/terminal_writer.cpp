@@ -1,19 +1,20 @@
 #include "host/terminal_writer.h"
 
+#include <array>
+
+#include "host/cp437.h"
+
 namespace host {
 namespace {
 
-void appendUtf8(char32_t u, std::string& out) {
-  if (u < 0x80) {
-    out.push_back(static_cast<char>(u));
-  } else if (u < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-  }
+// The UTF-8 text of each CP437 character as the screen shows it, the glyphs below 32 included.
+const std::array<std::string, 256>& glyphs() {
+  static const std::array<std::string, 256> table = [] {
+    std::array<std::string, 256> t;
+    for (int c = 0; c < 256; ++c) t[c] = cp437::toUtf8(std::string(1, static_cast<char>(c)), true);
+    return t;
+  }();
+  return table;
 }
 
 void appendNumber(int n, std::string& out) { out += std::to_string(n); }
@@ -97,7 +98,7 @@ void TerminalWriter::update(const TerminalCells& cells, const TerminalCursor& cu
       if (!fullRedraw_ && cell == shown) continue;
       moveTo(terminalColumn, terminalRow, out);
       setColours(cell.foreground, cell.background, out);
-      appendUtf8(cell.glyph, out);
+      out += glyphs()[cell.character];
       ++column_;
       shown = cell;
       rowWritten = true;

@@ -1,5 +1,6 @@
 #pragma once
-// Writes the PC screen's cells to a terminal as escape sequences: only the cells that differ
+// Writes the PC screen's cells to a terminal as escape sequences and UTF-8 (CP437 shown as
+// Unicode, the glyphs below 32 included): only the cells that differ
 // from what the terminal shows, with colours in the terminal's depth, the PC screen placed at an
 // origin inside the terminal (cells beyond the terminal's edge are left out), and the cursor.
 

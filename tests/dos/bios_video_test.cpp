@@ -9,14 +9,6 @@ namespace {
 
 using BiosVideoTest = VirtualMachineTest;
 
-std::string rowText(int row) {
-  std::string text;
-  for (int column = 0; column < dos::kTextColumns; ++column) {
-    text.push_back(static_cast<char>(dos::TextVideoMemory()[2 * (row * dos::kTextColumns + column)]));
-  }
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 void writeString(const std::string& text) {
   for (char c : text) dos::WriteTeletype(c);
 }
@@ -32,10 +24,7 @@ TEST_F(BiosVideoTest, ModeThreeClearsToLightGreyAndShowsTheCursorHome) {
   EXPECT_EQ(screen[0], ' ');
   EXPECT_EQ(screen[1], 0x07);
   EXPECT_EQ(screen[3999], 0x07);
-  int column = -1, row = -1;
-  dos::GetCursorPosition(column, row);
-  EXPECT_EQ(column, 0);
-  EXPECT_EQ(row, 0);
+  EXPECT_EQ(cursorAt(), "0,0");
   EXPECT_TRUE(dos::CursorVisible());
 }
 
@@ -49,41 +38,32 @@ TEST_F(BiosVideoTest, ModeThirteenClearsThePixels) {
 TEST_F(BiosVideoTest, TeletypeWritesAdvancesAndActsOnControlCharacters) {
   dos::SetVideoMode(3);
   writeString("Hallo\rW\n\bx\a");
-  EXPECT_EQ(rowText(0), "Wallo");
-  EXPECT_EQ(rowText(1), "x");  // LF keeps the column, backspace goes back one
-  int column, row;
-  dos::GetCursorPosition(column, row);
-  EXPECT_EQ(column, 1);
-  EXPECT_EQ(row, 1);
+  EXPECT_EQ(screenRow(0), "Wallo");
+  EXPECT_EQ(screenRow(1), "x");  // LF keeps the column, backspace goes back one
+  EXPECT_EQ(cursorAt(), "1,1");
 }
 
 TEST_F(BiosVideoTest, TeletypeWrapsAtTheEndOfALine) {
   dos::SetVideoMode(3);
   writeString(std::string(80, 'a') + "b");
-  EXPECT_EQ(rowText(0), std::string(80, 'a'));
-  EXPECT_EQ(rowText(1), "b");
+  EXPECT_EQ(screenRow(0), std::string(80, 'a'));
+  EXPECT_EQ(screenRow(1), "b");
 }
 
 TEST_F(BiosVideoTest, TeletypeScrollsUpPastTheLastLine) {
   dos::SetVideoMode(3);
   dos::TextVideoMemory()[2 * (24 * 80) + 1] = 0x1E;  // the attribute at the cursor's cell
   for (int line = 0; line < 25; ++line) writeString("Zeile " + std::to_string(line) + "\r\n");
-  EXPECT_EQ(rowText(0), "Zeile 1");
-  EXPECT_EQ(rowText(23), "Zeile 24");
-  EXPECT_EQ(rowText(24), "");
+  EXPECT_EQ(screenRow(0), "Zeile 1");
+  EXPECT_EQ(screenRow(23), "Zeile 24");
+  EXPECT_EQ(screenRow(24), "");
   EXPECT_EQ(dos::TextVideoMemory()[2 * (24 * 80) + 1], 0x1E);
-  int column, row;
-  dos::GetCursorPosition(column, row);
-  EXPECT_EQ(column, 0);
-  EXPECT_EQ(row, 24);
+  EXPECT_EQ(cursorAt(), "0,24");
 }
 
 TEST_F(BiosVideoTest, CursorStaysInsideTheScreen) {
   dos::SetCursorPosition(100, -3);
-  int column, row;
-  dos::GetCursorPosition(column, row);
-  EXPECT_EQ(column, 79);
-  EXPECT_EQ(row, 0);
+  EXPECT_EQ(cursorAt(), "79,0");
 }
 
 }  // namespace

@@ -27,26 +27,15 @@ void stuff(const std::vector<std::uint16_t>& keys) {
   for (auto key : keys) ASSERT_TRUE(dos::StuffKey(key));
 }
 
-std::string rowText(int row) {
-  std::string text;
-  for (int column = 0; column < dos::kTextColumns; ++column) {
-    text.push_back(static_cast<char>(dos::TextVideoMemory()[2 * (row * dos::kTextColumns + column)]));
-  }
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 TEST_F(DosConsoleTest, LinesAreWrittenOneBelowTheOther) {
   dos::SetVideoMode(3);
   dos::WriteLine(std::string(65, '='));
   dos::WriteLine();
   dos::WriteLine("Return drücken"_cp437);
-  EXPECT_EQ(rowText(0), std::string(65, '='));
-  EXPECT_EQ(rowText(1), "");
-  EXPECT_EQ(rowText(2), std::string("Return drücken"_cp437));
-  int column, row;
-  dos::GetCursorPosition(column, row);
-  EXPECT_EQ(column, 0);
-  EXPECT_EQ(row, 3);
+  EXPECT_EQ(screenRow(0), std::string(65, '='));
+  EXPECT_EQ(screenRow(1), "");
+  EXPECT_EQ(screenRow(2), std::string("Return drücken"_cp437));
+  EXPECT_EQ(cursorAt(), "0,3");
 }
 
 TEST_F(DosConsoleTest, LineInputEchoesTakesBackWithBackspaceAndEndsAtReturn) {
@@ -54,11 +43,8 @@ TEST_F(DosConsoleTest, LineInputEchoesTakesBackWithBackspaceAndEndsAtReturn) {
   dos::WriteText("> ");
   stuff({letter('a'), letter('b'), kBackspace, kF2, letter('c'), 0x2884 /* ä */, kEnter, letter('z')});
   EXPECT_EQ(dos::ReadLine(), std::string("ac\x84"));
-  EXPECT_EQ(rowText(0), std::string("> ac\x84"));
-  int column, row;
-  dos::GetCursorPosition(column, row);
-  EXPECT_EQ(column, 0);
-  EXPECT_EQ(row, 1);
+  EXPECT_EQ(screenRow(0), std::string("> ac\x84"));
+  EXPECT_EQ(cursorAt(), "0,1");
   EXPECT_EQ(dos::ReadKey(), letter('z'));  // what follows Return stays for the next reader
 }
 
@@ -67,8 +53,8 @@ TEST_F(DosConsoleTest, BackspaceAtTheStartDoesNothingAndTakesBackAcrossALineEnd)
   dos::WriteText(std::string(79, '.'));
   stuff({kBackspace, letter('x'), letter('y'), kBackspace, kBackspace, letter('q'), kEnter});
   EXPECT_EQ(dos::ReadLine(), "q");
-  EXPECT_EQ(rowText(0), std::string(79, '.') + "q");
-  EXPECT_EQ(rowText(1), "");
+  EXPECT_EQ(screenRow(0), std::string(79, '.') + "q");
+  EXPECT_EQ(screenRow(1), "");
 }
 
 TEST_F(DosConsoleTest, CharactersPastTheMaximumAreIgnored) {

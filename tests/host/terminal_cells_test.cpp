@@ -1,4 +1,4 @@
-// The PC screen as terminal cells: CP437 glyphs, attributes through the colour table, half blocks.
+// The PC screen as terminal cells: attributes through the colour table, half blocks.
 
 #include <gtest/gtest.h>
 
@@ -24,15 +24,6 @@ ScreenFrame textFrame() {
   return frame;
 }
 
-TEST(TerminalCellsTest, Cp437CharactersShowAsUnicodeGlyphsBelow32Included) {
-  const ScreenFrame frame = textFrame();
-  const std::pair<std::uint8_t, char32_t> cases[] = {
-      {'A', U'A'},       {0x00, U' '},      {0x0E, U'\u266B'}, {0x10, U'\u25BA'}, {0x18, U'\u2191'},
-      {0x19, U'\u2193'}, {0x84, U'\u00E4'}, {0xE1, U'\u00DF'}, {0xC4, U'\u2500'}, {0xDB, U'\u2588'},
-  };
-  for (const auto& [byte, glyph] : cases) EXPECT_EQ(host::textCell(byte, 0x07, frame).glyph, glyph) << int(byte);
-}
-
 TEST(TerminalCellsTest, AttributesGoThroughTheColourTableAndBlinkBrightensTheBackground) {
   ScreenFrame frame = textFrame();
   const auto yellowOnBlue = host::textCell('x', 0x1E, frame);
@@ -50,9 +41,9 @@ TEST(TerminalCellsTest, TextModeFillsEveryCellFromVideoMemory) {
   frame.text[2 * (24 * 80 + 79) + 1] = 0x4F;
   host::TerminalCells cells;
   host::renderCells(frame, cells);
-  EXPECT_EQ(cells[24 * 80 + 79].glyph, U'\u2193');
+  EXPECT_EQ(cells[24 * 80 + 79].character, 0x19);
   EXPECT_EQ(cells[24 * 80 + 79].background, (Rgb{170, 0, 0}));
-  EXPECT_EQ(cells[0].glyph, U' ');
+  EXPECT_EQ(cells[0].character, 0);
 }
 
 TEST(TerminalCellsTest, GraphicsModeShowsTwoMeanColouredBlocksPerCell) {
@@ -68,7 +59,7 @@ TEST(TerminalCellsTest, GraphicsModeShowsTwoMeanColouredBlocksPerCell) {
   }
   host::TerminalCells cells;
   host::renderCells(frame, cells);
-  EXPECT_EQ(cells[0].glyph, U'\u2580');
+  EXPECT_EQ(cells[0].character, 0xDF);  // the upper half block
   EXPECT_EQ(cells[0].foreground, (Rgb{255, 0, 0}));
   EXPECT_EQ(cells[0].background, (Rgb{0, 0, 128}));
   EXPECT_EQ(cells[1].foreground, (Rgb{0, 0, 0}));

@@ -16,7 +16,7 @@ using host::TerminalWriter;
 
 TerminalCells blankCells() {
   TerminalCells cells;
-  cells.fill({U' ', Rgb{170, 170, 170}, Rgb{0, 0, 0}});
+  cells.fill({' ', Rgb{170, 170, 170}, Rgb{0, 0, 0}});
   return cells;
 }
 
@@ -36,20 +36,38 @@ TEST(TerminalWriterTest, FirstUpdateDrawsAllThenOnlyWhatChanged) {
   out.clear();
   writer.update(cells, {}, out);
   EXPECT_EQ(out, "");
-  cells[3 * 80 + 5] = {U'\u2593', Rgb{255, 255, 85}, Rgb{0, 0, 170}};
+  cells[3 * 80 + 5] = {0xB2, Rgb{255, 255, 85}, Rgb{0, 0, 170}};
   writer.update(cells, {}, out);
   EXPECT_EQ(out, "\x1b[4;6H\x1b[0;38;5;227;48;5;19m\xe2\x96\x93");
+}
+
+TEST(TerminalWriterTest, Cp437CharactersShowAsUnicodeGlyphsBelow32Included) {
+  const std::pair<std::uint8_t, std::string> cases[] = {
+      {'A', "A"},           {0x00, " "},          {0x0E, "\u266B"}, {0x10, "\u25BA"}, {0x18, "\u2191"},
+      {0x19, "\u2193"},     {0x7F, "\u2302"},     {0x84, "\u00E4"}, {0xE1, "\u00DF"}, {0xC4, "\u2500"},
+      {0xDB, "\u2588"},     {0xDF, "\u2580"},
+  };
+  for (const auto& [character, glyph] : cases) {
+    TerminalWriter writer(ColorDepth::Xterm256);
+    TerminalCells cells = blankCells();
+    std::string out;
+    writer.update(cells, {}, out);
+    out.clear();
+    cells[0].character = character;
+    writer.update(cells, {}, out);
+    EXPECT_EQ(out, "\x1b[1;1H" + glyph) << int(character);
+  }
 }
 
 TEST(TerminalWriterTest, TheScreenSitsAtItsOriginAndIsCutAtTheTerminalsEdge) {
   TerminalWriter writer(ColorDepth::TrueColor);
   writer.setLayout(40, 10, 0, 0);
   TerminalCells cells = blankCells();
-  cells[0].glyph = U'A';
-  cells[39].glyph = U'B';
-  cells[40].glyph = U'C';
-  cells[9 * 80].glyph = U'D';
-  cells[10 * 80].glyph = U'E';
+  cells[0].character = 'A';
+  cells[39].character = 'B';
+  cells[40].character = 'C';
+  cells[9 * 80].character = 'D';
+  cells[10 * 80].character = 'E';
   std::string out;
   writer.update(cells, {}, out);
   EXPECT_EQ(count(out, " ") + 3, 40u * 10u);  // A, B and D are inside
@@ -79,7 +97,7 @@ TEST(TerminalWriterTest, TheCursorShowsWhereTheBiosPutItWhileVisible) {
 
 TEST(TerminalWriterTest, SixteenAndEightColourTerminalsGetTheNearestAnsiColours) {
   TerminalCells cells = blankCells();
-  cells[0] = {U'x', Rgb{255, 255, 85}, Rgb{85, 85, 255}};
+  cells[0] = {'x', Rgb{255, 255, 85}, Rgb{85, 85, 255}};
   std::string sixteen, eight;
   TerminalWriter(ColorDepth::Ansi16).update(cells, {}, sixteen);
   TerminalWriter(ColorDepth::Ansi8).update(cells, {}, eight);
