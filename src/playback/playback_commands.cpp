@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kCountInPasses = 4;
+constexpr int kCountInSteps = 8;
 constexpr double kTempoStep = 2;
 
 }  // namespace
@@ -23,10 +23,7 @@ void StartPlayback(TBarPlayer& player) {
   if (!PlaybackState.Playing && PlaybackSettings.CountIn) {
     player.SnareRow[PlaybackState.CurrentStep] = ' ';
     player.BassRow[PlaybackState.CurrentStep] = ' ';
-    for (int pass = 0; pass < kCountInPasses; ++pass) {
-      player.PlayStep(PlaybackSettings.Tempo);
-      player.PlayStep(PlaybackSettings.Tempo);
-    }
+    for (int step = 0; step < kCountInSteps; ++step) player.PlayStep(PlaybackSettings.Tempo);
   }
   PlaybackState.Playing = true;
 }
