@@ -89,6 +89,12 @@ std::vector<DetectionCase> Cases() {
        {0x216, 0x226},
        {0x83},
        0},
+      {"A220 I3 D1 T6", true, 0x220, 0xFF, 0xFF, 0xFF, 4, false,  // a line the probes do not open
+       {"SoundBlaster 16 oder kompatibel auf Adresse 0220", "Die Soundkarte reagiert auf IRQ 255", "und DMA-Kanal 255",
+        "", closing, kRule, "= Für den Voc-Sound wird nur der DMA-Kanal 1 unterstützt !      ="_cp437.data()},
+       {0x216, 0x226},
+       {0x83, 0x82},
+       0},
       {"none", false, 0x220, 7, 1, 0xFF, 0, false,
        {kRule, "= Das Programm versucht die Werte Ihrer Soundkarte zu ermitteln =",
         "= Sollte das Programm dabei abstürzen, kopieren Sie bitte       ="_cp437.data(),
@@ -123,7 +129,7 @@ TEST(FirstStartDetection, CardsUnderSeveralBlasterSettings) {
       EXPECT_EQ(SoundMode.load(), smFm);
       EXPECT_EQ(SbDetection.Dma16, c.dma16);
       EXPECT_EQ(SbDetection.DspMajor, c.dspMajor);
-      if (c.found) {  // the handler stays on the card's line, which is open
+      if (c.found && c.irq != 0xFF) {  // the handler stays on the card's line, which is open
         const bool slave = c.irq == 10;
         EXPECT_NE(GetIntVector(static_cast<std::uint8_t>(slave ? 0x72 : c.irq + 8)), nullptr);
         EXPECT_EQ(PortIn(slave ? 0xA1 : 0x21) & (1u << (c.irq & 7)), 0u);
