@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/cp437.h"
 #include "host/terminal_cells.h"
 #include "host/terminal_key_decoder.h"
 #include "host/terminal_session.h"
@@ -26,6 +27,25 @@ constexpr auto kEagerPeriod = milliseconds(2);
 constexpr auto kEagerAfterInput = milliseconds(150);
 constexpr auto kEscapeTimeout = milliseconds(25);
 constexpr auto kDoubleClickTime = milliseconds(400);
+
+// The text screen's rows as UTF-8 lines, without the blanks at their ends and the empty rows below.
+std::string plainText(const ScreenFrame& frame) {
+  std::string text, pendingRows;
+  for (int row = 0; row < ScreenFrame::kRows; ++row) {
+    std::string characters;
+    for (int column = 0; column < ScreenFrame::kColumns; ++column) {
+      characters.push_back(static_cast<char>(frame.text[2 * (row * ScreenFrame::kColumns + column)]));
+    }
+    std::string line = cp437::toUtf8(characters, true);
+    line.erase(line.find_last_not_of(' ') + 1);
+    pendingRows += line + "\n";
+    if (!line.empty()) {
+      text += pendingRows;
+      pendingRows.clear();
+    }
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -47,6 +67,13 @@ class TerminalDisplay::Loop {
     stop_ = true;
     const char byte = 1;
     [[maybe_unused]] ssize_t n = ::write(wakePipe_[1], &byte, 1);
+  }
+
+  // After the thread has stopped: the terminal back, and the screen's last text on it.
+  void finish() {
+    source_.capture(frame_);
+    session_.giveBack();
+    if (!frame_.graphics) session_.write(plainText(frame_));
   }
 
   void run() {
@@ -174,6 +201,7 @@ TerminalDisplay::TerminalDisplay(ScreenSource& source, InputSink& sink, int inFd
 TerminalDisplay::~TerminalDisplay() {
   loop_->stop();
   thread_.join();
+  loop_->finish();
 }
 
 }  // namespace host

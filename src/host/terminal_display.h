@@ -7,7 +7,9 @@
 // and every 2 ms for a short while after input, so that a key's effect shows at once; a changed
 // frame is drawn at most once per 1/60 s, and only its changed cells. The PC screen stays 80 x 25
 // cells, centred in a larger terminal (the rest blank), cut at the edges of a smaller one.
-// An ESC that no further byte follows within 25 ms is the Esc key.
+// An ESC that no further byte follows within 25 ms is the Esc key. When the display stops (not
+// on a signal), the text the PC screen shows stays behind on the terminal's normal screen as
+// plain lines, as a DOS program's last messages stay on the screen after it has ended.
 
 #include <atomic>
 #include <cstdint>
@@ -45,7 +47,7 @@ class TerminalDisplay {
   // Takes over the terminal on inFd/outFd and starts the thread; throws std::runtime_error when
   // they are no terminal.
   TerminalDisplay(ScreenSource& source, InputSink& sink, int inFd = 0, int outFd = 1);
-  // Stops the thread and gives the terminal back.
+  // Stops the thread, gives the terminal back and leaves the PC screen's text on it.
   ~TerminalDisplay();
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;

@@ -206,4 +206,6 @@ std::pair<int, int> TerminalSession::size() const {
 
 void TerminalSession::write(std::string_view bytes) const { writeAll(outFd_, bytes.data(), bytes.size()); }
 
+void TerminalSession::giveBack() const { restoreTerminal(); }
+
 }  // namespace host

@@ -40,6 +40,9 @@ class TerminalSession {
   const std::vector<std::pair<std::string, std::uint16_t>>& keySequences() const { return keys_; }
 
   void write(std::string_view bytes) const;
+  // Gives the terminal back now (what the destructor does first); later writes go to the normal
+  // screen in its normal modes.
+  void giveBack() const;
 
  private:
   int inFd_, outFd_;

@@ -80,13 +80,14 @@ struct Ending {
   int signal;       // 0: a key ends it
   const char* key;
   int status;
+  bool leavesText;  // an ordinary end leaves the PC screen's text behind, as DOS does
 };
 
 TEST_F(KeyechoTest, TheTerminalIsGivenBackOnEveryWayOut) {
   const Ending endings[] = {
-      {"SIGTERM", SIGTERM, "", 128 + SIGTERM},  {"SIGINT", SIGINT, "", 128 + SIGINT},
-      {"SIGHUP", SIGHUP, "", 128 + SIGHUP},     {"std::exit", 0, "M-x", 3},
-      {"abort", 0, "M-a", 128 + SIGABRT},
+      {"SIGTERM", SIGTERM, "", 128 + SIGTERM, false}, {"SIGINT", SIGINT, "", 128 + SIGINT, false},
+      {"SIGHUP", SIGHUP, "", 128 + SIGHUP, false},    {"std::exit", 0, "M-x", 3, true},
+      {"abort", 0, "M-a", 128 + SIGABRT, false},
   };
   for (const Ending& ending : endings) {
     TmuxSession tmux(program());
@@ -101,7 +102,14 @@ TEST_F(KeyechoTest, TheTerminalIsGivenBackOnEveryWayOut) {
     ASSERT_TRUE(tmux.waitFor("[exit " + std::to_string(ending.status) + "]")) << ending.what << "\n" << tmux.capture();
     ASSERT_TRUE(tmux.waitFor("speed")) << ending.what;  // stty's report is complete
     const std::string screen = tmux.capture();
-    EXPECT_EQ(screen.find("klopf-keyecho"), std::string::npos) << ending.what;  // the old screen is back
+    const std::size_t header = screen.find("klopf-keyecho ♫ ► ↑↓");
+    if (ending.leavesText) {
+      EXPECT_NE(header, std::string::npos) << ending.what << "\n" << screen;
+      EXPECT_LT(header, screen.find("key 2D00")) << ending.what;
+      EXPECT_LT(screen.find("key 2D00"), screen.find("[exit 3]")) << ending.what;
+    } else {
+      EXPECT_EQ(header, std::string::npos) << ending.what;  // the screen from before is back
+    }
     EXPECT_NE(screen.find("isig icanon"), std::string::npos) << ending.what << "\n" << screen;
     EXPECT_NE(screen.find(" echo "), std::string::npos) << ending.what;
     EXPECT_EQ(screen.find("-opost"), std::string::npos) << ending.what;
