@@ -2,6 +2,7 @@
 // values found, the settings they give, and the notices on the text screen.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -134,6 +135,14 @@ TEST(FirstStartDetection, CardsUnderSeveralBlasterSettings) {
         EXPECT_NE(GetIntVector(static_cast<std::uint8_t>(slave ? 0x72 : c.irq + 8)), nullptr);
         EXPECT_EQ(PortIn(slave ? 0xA1 : 0x21) & (1u << (c.irq & 7)), 0u);
       }
+      // The settings file written afterwards records what was found.
+      program_test::ScratchDir dir;
+      WriteStartSettings(dir.file("klopf.ini"));
+      const std::string file = program_test::ReadWholeFile(dir.file("klopf.ini"));
+      char cardLines[96];
+      std::snprintf(cardLines, sizeof cardLines, "DMA=0X%04X\r\nPort=0X%04X\r\nIRQ=0X%04X\r\nMidi+Voc-OK=%s\r\n", c.dma8, c.port,
+                    c.irq, c.midiVocOk ? "J" : "N");
+      EXPECT_NE(file.find(std::string("Sound=FM\r\n") + cardLines), std::string::npos) << file;
       const std::vector<std::string> rows = ScreenRows();
       std::string shown;
       for (const std::string& row : rows) shown += row + "\n";
