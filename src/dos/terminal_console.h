@@ -7,7 +7,8 @@
 // "none"; otherwise (unit tests, output to a file or pipe) it returns false and nothing changes.
 // It runs on the machine that is switched on (switching one on first); stop it before switching
 // that machine off. It stops, giving the terminal back as it was, at StopTerminalConsole(), at
-// exit (std::exit or the end of main) and on the signals that end the process.
+// exit (std::exit or the end of main) and on the signals that end the process; an ordinary stop
+// leaves the text screen's last lines on the terminal, as DOS leaves a program's last messages.
 // KLOPF_COLORS ("8", "16", "256", "truecolor") overrides the colour depth the terminal reports.
 
 namespace dos {

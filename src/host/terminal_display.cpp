@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -94,8 +95,6 @@ class TerminalDisplay::Loop {
  private:
   void layout() {
     const auto [columns, rows] = session_.size();
-    terminalColumns_ = columns;
-    terminalRows_ = rows;
     originColumn_ = std::max(0, (columns - ScreenFrame::kColumns) / 2);
     originRow_ = std::max(0, (rows - ScreenFrame::kRows) / 2);
     writer_.setLayout(columns, rows, originColumn_, originRow_);
@@ -105,8 +104,7 @@ class TerminalDisplay::Loop {
   void waitForInput(Clock::time_point nextCapture) {
     auto deadline = nextCapture;
     if (decoder_.pending()) deadline = std::min(deadline, escapeDeadline_);
-    const auto wait = std::chrono::duration_cast<milliseconds>(deadline - Clock::now() + milliseconds(1) -
-                                                               std::chrono::microseconds(1));
+    const auto wait = std::chrono::ceil<milliseconds>(deadline - Clock::now());
     pollfd fds[3] = {{wakePipe_[0], POLLIN, 0}, {session_.resizeFd(), POLLIN, 0},
                      {inputOpen_ ? session_.inputFd() : -1, POLLIN, 0}};
     if (poll(fds, 3, std::max<int>(0, static_cast<int>(wait.count()))) <= 0) return;
@@ -183,7 +181,7 @@ class TerminalDisplay::Loop {
   std::atomic<bool> stop_{false};
   bool inputOpen_ = true;
 
-  int terminalColumns_ = 0, terminalRows_ = 0, originColumn_ = 0, originRow_ = 0;
+  int originColumn_ = 0, originRow_ = 0;
   bool redrawNeeded_ = true;
   ScreenFrame frame_, drawn_;
   TerminalCells cells_{};

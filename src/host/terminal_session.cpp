@@ -35,8 +35,10 @@ struct Restore {
   std::size_t length = 0;
 };
 Restore restore;
-std::atomic<bool> armed{false};
+std::atomic<bool> held{false};   // a session exists
+std::atomic<bool> armed{false};  // the terminal is not yet given back
 struct sigaction previous[NSIG];
+bool handled[NSIG];
 struct sigaction previousWinch;
 int resizePipe[2] = {-1, -1};
 
@@ -136,11 +138,14 @@ std::vector<std::pair<std::string, std::uint16_t>> keyCapabilities() {
 }  // namespace
 
 TerminalSession::TerminalSession(int inFd, int outFd) : inFd_(inFd), outFd_(outFd) {
-  if (armed.load()) throw std::runtime_error("the terminal is already held");
   if (!isatty(inFd) || !isatty(outFd)) throw std::runtime_error("not a terminal");
   termios saved{};
   if (tcgetattr(inFd, &saved) != 0) throw std::runtime_error("cannot read the terminal's settings");
-  if (pipe2(resizePipe, O_NONBLOCK | O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
+  if (held.exchange(true)) throw std::runtime_error("the terminal is already held");
+  if (pipe2(resizePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    held = false;
+    throw std::runtime_error("cannot make a pipe");
+  }
 
   int error = 0;
   const bool haveTerminfo = setupterm(nullptr, outFd, &error) == OK;
@@ -165,7 +170,11 @@ TerminalSession::TerminalSession(int inFd, int outFd) : inFd_(inFd), outFd_(outF
   action.sa_sigaction = &onEndingSignal;
   action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
-  for (int s : kEndingSignals) sigaction(s, &action, &previous[s]);
+  for (int s : kEndingSignals) {
+    sigaction(s, nullptr, &previous[s]);
+    handled[s] = previous[s].sa_handler != SIG_IGN;  // an ignored signal (nohup) stays ignored
+    if (handled[s]) sigaction(s, &action, nullptr);
+  }
   struct sigaction resize {};
   resize.sa_handler = &onResize;
   resize.sa_flags = SA_RESTART;
@@ -183,11 +192,14 @@ TerminalSession::TerminalSession(int inFd, int outFd) : inFd_(inFd), outFd_(outF
 
 TerminalSession::~TerminalSession() {
   restoreTerminal();
-  for (int s : kEndingSignals) sigaction(s, &previous[s], nullptr);
+  for (int s : kEndingSignals) {
+    if (handled[s]) sigaction(s, &previous[s], nullptr);
+  }
   sigaction(SIGWINCH, &previousWinch, nullptr);
   close(resizePipe[0]);
   close(resizePipe[1]);
   resizePipe[0] = resizePipe[1] = -1;
+  held = false;
 }
 
 int TerminalSession::resizeFd() const { return resizePipe[0]; }

@@ -3,7 +3,7 @@
 // way out: destruction, exit (through the owner's destruction), and the signals that end a
 // process (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL), whose
 // handler puts the terminal back with async-signal-safe calls only and then lets the signal take
-// its former course.
+// its former course (a signal the process ignores, as under nohup, stays ignored).
 //
 // While held, the terminal is in raw mode (keys such as Ctrl-C arrive as keys) on the alternate
 // screen, with the application keypad (the keypad's + and - send ESC O k and ESC O m), xterm
