@@ -1,7 +1,8 @@
 #pragma once
 // TDialog: a window for modal use: grey by default, movable and closable but not resizable,
-// no number. Enter broadcasts cmDefault (the default button presses itself), Esc gives
-// cmCancel; cmOK, cmCancel, cmYes and cmNo end its modal run with that command (after valid()).
+// no number. Enter broadcasts cmDefault to its controls (the default button presses itself),
+// Esc is cmCancel, both in the pass that read the key; cmOK, cmCancel, cmYes and cmNo end its
+// modal run with that command (once valid() agrees).
 // A dialog with ofCentered is centred in its owner when inserted.
 
 #include <string_view>

@@ -26,15 +26,16 @@ class TGroup : public TView {
   explicit TGroup(const TRect& bounds);
   ~TGroup() override;
 
-  // Takes the view, places it in front of all others (centred if it asks for it), shows and,
-  // when selectable, selects it. Returns the view.
+  // Takes the view, places it in front of all others (last in tab order), centred if it asks
+  // for it; shows it and, when it is selectable, selects it. Returns the view.
   template <class T>
   T* insert(std::unique_ptr<T> view) {
     T* raw = view.get();
-    insertView(std::move(view), nullptr);
+    insertView(std::move(view), last());
     return raw;
   }
-  // Places it directly behind `target` (nullptr: in front of all).
+  // As insert, but directly in front of `target` (right after it in tab order); nullptr puts
+  // it behind all others (first in tab order).
   template <class T>
   T* insertBefore(std::unique_ptr<T> view, TView* target) {
     T* raw = view.get();
@@ -94,17 +95,20 @@ class TGroup : public TView {
 
  protected:
   void insertView(std::unique_ptr<TView> view, TView* target);
-  void insertBorrowed(TView* view);  // for execView: not owned
   void handleChild(TView* view, TEvent& event);
 
  private:
   friend class TView;
+  friend class ViewWriter;
   struct Slot {
     TView* view;
     std::unique_ptr<TView> owned;  // empty for a view that execView borrowed
   };
-  void place(Slot slot, TView* target);
+  void place(Slot slot, TView* target);  // directly in front of target; nullptr: at the back
   Slot take(TView* view);
+  void insertSlot(Slot slot, TView* target);
+  TView* findNext(bool forwards);
+  void focusView(TView* view, bool enable);
 
   std::vector<Slot> views_;
   int lockFlag_ = 0;

@@ -18,28 +18,35 @@ class TMenuView : public TView {
 
   // The item whose ~hot~ letter is `c` (case-insensitive), or nullptr.
   TMenuItem* findItem(char c);
-  // The command item anywhere below this menu whose key code is keyCode and that is enabled.
+  // The enabled command item anywhere below this menu whose key code is keyCode, or nullptr.
   TMenuItem* hotKey(std::uint16_t keyCode);
-  // Where an item's box opens, and where the item lies (in this view).
+  // Where item `index` lies in this view.
   virtual TRect getItemRect(std::size_t index) = 0;
-  bool itemEnabled(const TMenuItem& item) const;
+  // Disabled items (or items whose command is disabled) are greyed and cannot be chosen.
+  static bool itemEnabled(const TMenuItem& item);
 
+  // Runs the menu modally: the command chosen, or 0 when it was left without a choice.
   std::uint16_t execute() override;
   std::uint16_t getHelpCtx() override;
   TPalette getPalette() const override;
-  void handleEvent(TEvent& event) override;
 
   TMenu* menu;
   TMenuView* parentMenu;
   std::size_t current = 0;  // the highlighted item
-  bool horizontal = false;  // the bar
+  bool active = false;      // the highlight shows while the menu runs
 
  protected:
-  // The box for a submenu item of this menu.
-  std::unique_ptr<TMenuBox> newSubView(const TRect& bounds, TMenu* subMenu);
+  struct Outcome {
+    enum class Kind { chosen, cancel, left, right, close, mouseElsewhere };
+    Kind kind = Kind::cancel;
+    std::uint16_t command = 0;
+    TEvent event;  // for mouseElsewhere: the click outside this menu
+  };
+  // The menu loop of this view; a bar drops its current menu down at once when openOnStart.
+  virtual Outcome run() = 0;
+  // Drops down the submenu of item `index` below or beside it and runs it.
+  Outcome runSubMenu(std::size_t index);
   int itemAt(TPoint where);  // the item under a screen cell, or -1
-
- private:
-  enum class Action { none, choose, leave, close, nextMenu, prevMenu };
   void moveHighlight(int step);
+  bool openOnStart = false;
 };

@@ -45,8 +45,8 @@ inline constexpr std::string_view cpAppColor = paletteBytes(
     "\x7F\x7E\x1F\x2F\x1A\x20\x32\x31\x71\x70\x2F\x7E\x71\x13\x38\x00");
 // Black-and-white screens (grey shades): normal light grey on black, highlights bright,
 // selections inverse.
-extern const std::string_view cpAppBlackWhite;
-// Monochrome screens: as black and white, with underline-free inverse for every selection.
+extern const std::string_view cpAppBlackWhite;  // 127 entries like cpAppColor
+// Monochrome screens: as black and white, with inverse for what is disabled in menus.
 extern const std::string_view cpAppMonochrome;
 
 // Views' palettes: indexes into their owner's.
