@@ -26,6 +26,9 @@ constexpr const char* kMouseOn = "\x1b[?1002h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1002l";
 constexpr const char* kKeypadApplication = "\x1b=";
 constexpr const char* kKeypadNumeric = "\x1b>";
+// xterm sends Alt with a key as ESC and the key (its metaSendsEscape), its former setting saved.
+constexpr const char* kAltAsEscapeOn = "\x1b[?1036s\x1b[?1036h";
+constexpr const char* kAltAsEscapeOff = "\x1b[?1036r";
 
 // What the signal handler needs to put the terminal back, set up before it is armed.
 struct Restore {
@@ -159,7 +162,8 @@ TerminalSession::TerminalSession(int inFd, int outFd) : inFd_(inFd), outFd_(outF
     del_curterm(cur_term);
   }
 
-  const std::string back = std::string("\x1b[0m\x1b[?25h") + kMouseOff + keypadOff + kKeypadNumeric + leave;
+  const std::string back =
+      std::string("\x1b[0m\x1b[?25h") + kMouseOff + kAltAsEscapeOff + keypadOff + kKeypadNumeric + leave;
   restore.inFd = inFd;
   restore.outFd = outFd;
   restore.saved = saved;
@@ -187,7 +191,7 @@ TerminalSession::TerminalSession(int inFd, int outFd) : inFd_(inFd), outFd_(outF
   raw.c_cc[VTIME] = 0;
   armed = true;
   tcsetattr(inFd, TCSADRAIN, &raw);
-  write(enter + keypadOn + kKeypadApplication + kMouseOn + "\x1b[?25l\x1b[0m\x1b[2J");
+  write(enter + keypadOn + kKeypadApplication + kAltAsEscapeOn + kMouseOn + "\x1b[?25l\x1b[0m\x1b[2J");
 }
 
 TerminalSession::~TerminalSession() {

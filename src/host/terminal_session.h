@@ -7,9 +7,9 @@
 //
 // While held, the terminal is in raw mode (keys such as Ctrl-C arrive as keys) on the alternate
 // screen, with the application keypad (the keypad's + and - send ESC O k and ESC O m), xterm
-// mouse reporting of clicks and drags in SGR form (1006), and the cursor hidden. Capabilities
-// come from terminfo (ncurses): the alternate screen, keypad mode, the colour count and the key
-// sequences. Colour depth: KLOPF_COLORS ("8", "16", "256" or "truecolor") if set, else 24-bit
+// mouse reporting of clicks and drags in SGR form (1006), Alt sent as an ESC prefix (xterm's
+// metaSendsEscape), and the cursor hidden. Capabilities come from terminfo (ncurses): the
+// alternate screen, keypad mode, the colour count and the key sequences. Colour depth: KLOPF_COLORS ("8", "16", "256" or "truecolor") if set, else 24-bit
 // where COLORTERM says "truecolor" or "24bit", else terminfo's colour count.
 
 #include <string>
