@@ -1,0 +1,67 @@
+#include "app/klopf_program.h"
+
+#include <string>
+
+#include "app/trhythmapp.h"
+#include "config/first_start.h"
+#include "config/first_start_detection.h"
+#include "config/settings_lines.h"
+#include "dos/bios_video.h"
+#include "dos/dos_console.h"
+#include "dos/program_path.h"
+#include "host/cp437.h"
+#include "sound/card_voice_outputs.h"
+#include "sound/fm_rhythm.h"
+#include "sound/sb_detection.h"
+
+namespace {
+
+constexpr std::size_t kNoticeWidth = 65;
+constexpr std::uint8_t kTextMode = 3;
+
+// Each module prepares its own state before anything else runs.
+void setUpModules() {
+  ClearSettingsLines();
+  SbDetectionDefaults();
+  FmSetup();
+  InstallCardVoiceOutputs();
+  SetSoundCardDetection(&DetectSoundCardWithNotice);
+}
+
+std::string framedLine(std::string_view text) {
+  std::string line = "= " + std::string(text);
+  line.resize(kNoticeWidth - 1, ' ');
+  return line + "=";
+}
+
+void writeClosingNotice() {
+  const std::string border(kNoticeWidth, '=');
+  dos::WriteLine(border);
+  dos::WriteLine(framedLine("Danke, dass Sie mit KLOPF geübt haben!"_cp437));
+  dos::WriteLine(framedLine("Verbesserungsvorschläge und Fehlermeldungen sind willkommen:"_cp437));
+  dos::WriteLine(framedLine("bitte als Issue im Projekt des Schlagzeugcomputers KLOPF."));
+  dos::WriteLine(framedLine("Viel Spaß beim Trommeln!"_cp437));
+  dos::WriteLine(border);
+  dos::WriteLine();
+  dos::WriteLine();
+  dos::WriteLine();
+  dos::WriteLine("Return drücken"_cp437);
+}
+
+}  // namespace
+
+int RunKlopf() {
+  setUpModules();
+  dos::ClearScreen();
+  (void)dos::ProgramDir();  // the program's files are found through the current directory
+  dos::SetVideoMode(kTextMode);
+  {
+    TRhythmApp app;
+    app.run();
+  }
+  dos::ClearScreen();
+  writeClosingNotice();
+  dos::ReadLine();
+  dos::SetVideoMode(kTextMode);
+  return 0;
+}

@@ -1,0 +1,22 @@
+#include "app/tstepmarkerview.h"
+
+#include "playback/playback_state.h"
+
+namespace {
+constexpr int kShownSteps = 32;
+constexpr char kNoteMark = '\x0E';  // a pair of beamed notes in code page 437
+}  // namespace
+
+TStepMarkerView::TStepMarkerView(const TRect& bounds) : TView(bounds) { growMode = gfGrowHiX | gfGrowHiY; }
+
+void TStepMarkerView::draw() {
+  const std::uint8_t color = getColor(4);
+  char row[kShownSteps];
+  for (char& c : row) c = ' ';
+  const int step = PlaybackState.CurrentStep;
+  if (step < kShownSteps) row[step] = kNoteMark;
+  TDrawBuffer buffer;
+  buffer.moveChar(0, ' ', color, size.x);
+  buffer.moveStr(0, std::string_view(row, kShownSteps), color);
+  writeLine(0, 0, size.x, 1, buffer);
+}
