@@ -18,13 +18,24 @@ std::string TFileList::getText(int item, int maxLen) {
 
 void TFileList::focusItem(int item) {
   TListViewer::focusItem(item);
-  if (owner != nullptr && item >= 0 && item < files_.count()) {
-    message(owner, evBroadcast, cmFileFocused, files_.at(item));
+  announceFocused();
+}
+
+void TFileList::announceFocused() {
+  if (owner != nullptr && focused >= 0 && focused < files_.count()) {
+    message(owner, evBroadcast, cmFileFocused, files_.at(focused));
   }
+}
+
+void TFileList::setState(std::uint16_t aState, bool enable) {
+  TListViewer::setState(aState, enable);
+  // The name line shows the entry under the focus as soon as the list has it.
+  if ((aState & sfFocused) && enable) announceFocused();
 }
 
 void TFileList::selectItem(int item) {
   if (owner != nullptr && item >= 0 && item < files_.count()) {
+    announceFocused();
     message(owner, evBroadcast, cmFileDoubleClicked, files_.at(item));
   }
 }

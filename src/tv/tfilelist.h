@@ -20,6 +20,7 @@ class TFileList : public TListViewer {
   std::string getText(int item, int maxLen) override;
   void focusItem(int item) override;
   void selectItem(int item) override;
+  void setState(std::uint16_t aState, bool enable) override;
 
   // Lists the directory of a "DIR/*.EXT" path; "Too many files." when it had more entries
   // than a list can hold (the first ones are shown).
@@ -28,5 +29,7 @@ class TFileList : public TListViewer {
   const TFileCollection& files() const { return files_; }
 
  private:
+  void announceFocused();
+
   TFileCollection files_;
 };

@@ -25,9 +25,15 @@ class ControlsTestApp : public TApplication {
   ControlsTestApp() { initProgram(); }
   void getEvent(TEvent& event) override {
     if (beforeEvent) beforeEvent();
+    // A loop that never ends would hang the test: after the budget Esc is pressed for it.
+    if (--eventBudget < 0) {
+      if (eventBudget == -1) ADD_FAILURE() << "a modal loop did not end; pressing Esc";
+      dos::StuffKey(kbEsc);
+    }
     TApplication::getEvent(event);
   }
   std::function<void()> beforeEvent;
+  int eventBudget = 5000;
 };
 
 class ControlsTest : public ::testing::Test {
