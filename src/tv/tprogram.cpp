@@ -90,8 +90,10 @@ void TProgram::idle() {
     commandSetChanged = false;
     message(this, evBroadcast, cmCommandSetChanged, nullptr);
   }
-  // A short nap so that a desktop at rest does not spin a core; far below a step's time.
-  if (pending_.empty() && !dos::KeyWaiting()) DelayMs(kIdleWaitMs);
+  // A nap until the next interrupt (the next timer tick or a key) so that a desktop at rest
+  // does not spin a core. It ends on a tick, so a step that the tick lets through starts on
+  // that tick and not a nap's length later.
+  if (pending_.empty() && !dos::KeyWaiting()) WaitForInterrupt();
 }
 
 bool TProgram::isValidView(TView& view) {

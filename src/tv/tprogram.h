@@ -9,7 +9,8 @@
 // started here: the display that shows video memory in the terminal is the host's.
 //
 // The loop: getEvent returns an empty event (evNothing) at once when no input waits, after
-// idle(), so handleEvent runs on every pass; idle() waits at most kIdleWaitMs for input.
+// idle(), so handleEvent runs on every pass; idle() naps until the next interrupt (a timer tick
+// or a key), at most a tick of the program's 1 kHz timer.
 
 #include <cstdint>
 #include <deque>
@@ -30,7 +31,6 @@ inline constexpr int apMonochrome = 2;
 
 class TProgram : public TGroup {
  public:
-  static constexpr unsigned kIdleWaitMs = 1;
 
   TProgram();
   ~TProgram() override;
