@@ -10,6 +10,8 @@ constexpr std::string_view cpScrollBar = paletteBytes("\x04\x05\x05");
 }  // namespace
 
 TScrollBar::TScrollBar(const TRect& bounds) : TView(bounds) {
+  // A bar made selectable (a slider in a dialog) acts on the click that focuses it.
+  options |= ofFirstClick;
   if (vertical()) {
     growMode = gfGrowLoX | gfGrowHiX | gfGrowHiY;
     chars_ = {'\x1E', '\x1F', '\xB1', '\xFE', '\xB2'};
