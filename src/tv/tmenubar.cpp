@@ -127,6 +127,7 @@ TMenuView::Outcome TMenuBar::run() {
     }
     TEvent e;
     getEvent(e);
+    if (ended()) return {Outcome::Kind::close, 0, {}};
     switch (e.what) {
       case evMouseDown: {
         const int i = itemAt(e.mouse.where);

@@ -88,6 +88,7 @@ TMenuView::Outcome TMenuBox::run() {
     drawView();
     TEvent e;
     getEvent(e);
+    if (ended()) return {Outcome::Kind::close, 0, {}};
     switch (e.what) {
       case evMouseDown:
       case evMouseMove:

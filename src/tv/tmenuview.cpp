@@ -41,7 +41,16 @@ bool TMenuView::itemEnabled(const TMenuItem& item) {
   return item.isSubMenu() || commandEnabled(item.command);
 }
 
+void TMenuView::endModal(std::uint16_t) { endRequested_ = true; }
+
+bool TMenuView::ended() const {
+  const TMenuView* top = this;
+  while (top->parentMenu) top = top->parentMenu;
+  return top->endRequested_;
+}
+
 std::uint16_t TMenuView::execute() {
+  endRequested_ = false;
   active = true;
   const Outcome outcome = run();
   active = false;

@@ -29,6 +29,8 @@ class TMenuView : public TView {
   std::uint16_t execute() override;
   std::uint16_t getHelpCtx() override;
   TPalette getPalette() const override;
+  // Leaves the running menu (and its open boxes) without a choice.
+  void endModal(std::uint16_t command) override;
 
   TMenu* menu;
   TMenuView* parentMenu;
@@ -48,5 +50,10 @@ class TMenuView : public TView {
   Outcome runSubMenu(std::size_t index);
   int itemAt(TPoint where);  // the item under a screen cell, or -1
   void moveHighlight(int step);
+  // Whether the menu tree this view belongs to was told to end.
+  bool ended() const;
   bool openOnStart = false;
+
+ private:
+  bool endRequested_ = false;
 };

@@ -75,7 +75,8 @@ class ViewWriter {
       const TRect r = front->getBounds();
       if (y >= r.a.y && y < r.b.y && x0 < r.b.x && x1 > r.a.x) {
         if (x0 < r.a.x) sendOn(group, i + 1, y, x0, r.a.x, cells);
-        if (x1 > r.b.x) sendOn(group, i + 1, y, r.b.x, x1, cells + (r.b.x - x0));
+        // The piece on the right may still lie under this view's own shadow.
+        if (x1 > r.b.x) sendOn(group, i, y, r.b.x, x1, cells + (r.b.x - x0));
         return false;
       }
       if (front->state & sfShadow) {
