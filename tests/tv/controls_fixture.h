@@ -10,10 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "devices/device_access.h"
 #include "dos/bios_keyboard.h"
 #include "dos/bios_video.h"
-#include "pc/machine.h"
+#include "dos/virtual_machine.h"
 #include "tv/tapplication.h"
 #include "tv/tdesktop.h"
 #include "tv/tscreen.h"
@@ -36,19 +35,16 @@ class ControlsTestApp : public TApplication {
   int eventBudget = 5000;
 };
 
-class ControlsTest : public ::testing::Test {
+class ControlsTest : public VirtualMachineTest {
  protected:
   void SetUp() override {
-    pc::MachineConfig config;
-    config.clock = pc::ClockMode::Virtual;
-    config.audio = "null";
-    devices::UseMachine(std::make_unique<pc::Machine>(config));
+    VirtualMachineTest::SetUp();
     dos::SetVideoMode(3);
     app_ = std::make_unique<ControlsTestApp>();
   }
   void TearDown() override {
     app_.reset();
-    devices::UseMachine(nullptr);
+    VirtualMachineTest::TearDown();
   }
 
   ControlsTestApp& app() { return *app_; }
