@@ -1,7 +1,5 @@
 #include "app/klopf_program.h"
 
-#include <string>
-
 #include "app/trhythmapp.h"
 #include "config/first_start.h"
 #include "config/first_start_detection.h"
@@ -9,6 +7,7 @@
 #include "dos/bios_video.h"
 #include "dos/dos_console.h"
 #include "dos/program_path.h"
+#include "dos/text_notice.h"
 #include "host/cp437.h"
 #include "sound/card_voice_outputs.h"
 #include "sound/fm_rhythm.h"
@@ -16,7 +15,6 @@
 
 namespace {
 
-constexpr std::size_t kNoticeWidth = 65;
 constexpr std::uint8_t kTextMode = 3;
 
 // Each module prepares its own state before anything else runs.
@@ -28,20 +26,10 @@ void setUpModules() {
   SetSoundCardDetection(&DetectSoundCardWithNotice);
 }
 
-std::string framedLine(std::string_view text) {
-  std::string line = "= " + std::string(text);
-  line.resize(kNoticeWidth - 1, ' ');
-  return line + "=";
-}
-
 void writeClosingNotice() {
-  const std::string border(kNoticeWidth, '=');
-  dos::WriteLine(border);
-  dos::WriteLine(framedLine("Danke, dass Sie mit KLOPF geübt haben!"_cp437));
-  dos::WriteLine(framedLine("Verbesserungsvorschläge und Fehlermeldungen sind willkommen:"_cp437));
-  dos::WriteLine(framedLine("bitte als Issue im Projekt des Schlagzeugcomputers KLOPF."));
-  dos::WriteLine(framedLine("Viel Spaß beim Trommeln!"_cp437));
-  dos::WriteLine(border);
+  dos::WriteNotice({"Danke, dass Sie mit KLOPF geübt haben!"_cp437,
+                    "Verbesserungsvorschläge und Fehlermeldungen sind willkommen:"_cp437,
+                    "bitte als Issue im Projekt des Schlagzeugcomputers KLOPF.", "Viel Spaß beim Trommeln!"_cp437});
   dos::WriteLine();
   dos::WriteLine();
   dos::WriteLine();

@@ -1,30 +1,19 @@
 #include "config/first_start_detection.h"
 
-#include <initializer_list>
 #include <string_view>
 
 #include "config/start_settings.h"
 #include "dos/bios_video.h"
 #include "dos/dos_console.h"
+#include "dos/text_notice.h"
 #include "host/cp437.h"
 #include "sound/sb_detection.h"
 
 namespace {
 
-constexpr std::size_t kNoticeWidth = 65;
 constexpr std::uint8_t kVocDmaChannel = 1;
 
-// A notice box: a rule of "=" above and below, each text line framed by "= " and "=".
-void WriteNotice(std::initializer_list<std::string_view> lines) {
-  const std::string rule(kNoticeWidth, '=');
-  dos::WriteLine(rule);
-  for (std::string_view text : lines) {
-    std::string line = "= " + std::string(text);
-    line.resize(kNoticeWidth - 1, ' ');
-    dos::WriteLine(line + "=");
-  }
-  dos::WriteLine(rule);
-}
+using dos::WriteNotice;
 
 // Keys typed before Return belong to the line and are ignored.
 void WaitForReturn() { dos::ReadLine(); }

@@ -12,7 +12,7 @@
 namespace host {
 namespace {
 
-constexpr int kBufferFrames = 256;  // 5.3 ms per device callback
+constexpr int kBufferFrames = 128;  // 2.7 ms per device callback: a short way from key to ear
 
 class SdlAudioSink : public AudioSink {
  public:
