@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "tmux_session.h"
@@ -73,6 +75,27 @@ TEST_F(KeyechoTest, GraphicsModeShowsHalfBlocksInTrueColour) {
   EXPECT_NE(tmux.capture(true).find("38;2;0;0;170"), std::string::npos);  // the blue bar, 24-bit
   tmux.sendKeys({"a"});  // any key goes back to text mode
   EXPECT_TRUE(tmux.waitFor("klopf-keyecho")) << tmux.capture();
+}
+
+// The header's blue background while the colour table fades: some step between blue and black.
+TEST_F(KeyechoTest, PaletteWritesOfAFadeShow) {
+  TmuxSession tmux(program(), 100, 30, "KLOPF_COLORS=truecolor");
+  ASSERT_TRUE(tmux.waitFor("klopf-keyecho")) << tmux.capture();
+  const std::string before = "\x1b[48;2;0;0;";
+  ASSERT_NE(tmux.capture(true).find(before + "170m klopf-keyecho"), std::string::npos);
+  tmux.sendKeys({"F9"});
+  bool sawAStep = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!sawAStep && std::chrono::steady_clock::now() < deadline) {
+    const std::string screen = tmux.capture(true);
+    const std::size_t at = screen.find(before);
+    if (at != std::string::npos) {
+      const int blue = std::atoi(screen.c_str() + at + before.size());
+      sawAStep = blue > 0 && blue < 170;
+    }
+  }
+  EXPECT_TRUE(sawAStep);
+  EXPECT_TRUE(tmux.waitFor(before + "170m klopf-keyecho", std::chrono::seconds(5), true));  // mode 3 again
 }
 
 struct Ending {

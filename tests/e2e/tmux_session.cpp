@@ -88,10 +88,10 @@ std::string TmuxSession::capture(bool colours) {
   return tmux(std::string("capture-pane -p -t e2e") + (colours ? " -e" : ""));
 }
 
-bool TmuxSession::waitFor(std::string_view text, std::chrono::milliseconds timeout) {
+bool TmuxSession::waitFor(std::string_view text, std::chrono::milliseconds timeout, bool colours) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    if (capture().find(text) != std::string::npos) return true;
+    if (capture(colours).find(text) != std::string::npos) return true;
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

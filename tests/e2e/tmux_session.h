@@ -44,8 +44,9 @@ class TmuxSession {
 
   // The pane's text (UTF-8), or with `colours` its text with SGR colour sequences.
   std::string capture(bool colours = false);
-  // Waits until the pane shows `text`.
-  bool waitFor(std::string_view text, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // Waits until the pane shows `text` (with `colours`: in capture(true)'s form).
+  bool waitFor(std::string_view text, std::chrono::milliseconds timeout = std::chrono::seconds(5),
+               bool colours = false);
   // A tmux format of the pane: "alternate_on", "cursor_flag", "keypad_flag", "mouse_sgr_flag" ...
   std::string paneFlag(std::string_view name);
   // Sends a signal to the program (not the shell around it).
