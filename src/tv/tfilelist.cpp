@@ -41,7 +41,7 @@ void TFileList::selectItem(int item) {
 }
 
 void TFileList::readDirectory(std::string_view wildcardPath) {
-  const bool complete = files_.readDirectory(wildcardPath);
+  const bool complete = files_.readDirectory(wildcardPath, maxFiles);
   focused = 0;
   topItem = 0;
   setRange(files_.count());

@@ -28,6 +28,9 @@ class TFileList : public TListViewer {
 
   const TFileCollection& files() const { return files_; }
 
+  // The most entries a list shows.
+  int maxFiles = kMaxCollectionSize;
+
  private:
   void announceFocused();
 

@@ -157,6 +157,16 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"NameInAMissingDirectory", {'n', 'o', '\\', 'x'}, "Unerlaubter Dateiname."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(FileDialog, TooManyFilesIsSaidAndTheFirstAreShown) {
+  auto dialog = makeDialog();
+  dialog->fileList->maxFiles = 2;
+  ASSERT_TRUE(stuff({kbEnter}));  // answers the box
+  app().beforeEvent = [&] { seen = seen || screen().find("Too many files.") != std::string::npos; };
+  dialog->fileList->readDirectory("*.tkt");
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(dialog->fileList->range, 2);
+}
+
 TEST_F(FileDialog, HistoryListOffersEarlierNames) {
   historyAdd(100, "funk");
   std::string name = "*.tkt";
