@@ -61,7 +61,7 @@ void writeAll(int fd, const char* bytes, std::size_t length) {
 void restoreTerminal() {
   if (!armed.exchange(false)) return;
   writeAll(restore.outFd, restore.bytes, restore.length);
-  tcsetattr(restore.inFd, TCSADRAIN, &restore.saved);
+  tcsetattr(restore.inFd, TCSANOW, &restore.saved);  // never waits on a terminal that does not read
 }
 
 void onEndingSignal(int signal, siginfo_t* info, void* context) {
