@@ -90,8 +90,8 @@ void TCluster::drawBox(std::string_view icon, std::string_view marker) {
       } else if (item == sel && (state & sfFocused)) {
         color = cSel;
       }
-      const int next = item + size.y < count() ? column(item + size.y) : size.x;
-      b.moveChar(col, ' ', static_cast<std::uint8_t>(color & 0xFF), next - col);
+      // The item's colour spans its column: the widest text of the column and 6 cells.
+      b.moveChar(col, ' ', static_cast<std::uint8_t>(color & 0xFF), column(item + size.y) - col);
       b.moveStr(col, icon, static_cast<std::uint8_t>(color & 0xFF));
       b.putChar(col + 2, marker[mark(item) ? 1 : 0]);
       b.moveCStr(col + 5, strings[static_cast<std::size_t>(item)], color);

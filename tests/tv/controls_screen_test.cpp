@@ -122,7 +122,9 @@ TEST_F(EveryControlDialog, FocusChangesColoursAndDefaultButton) {
   EXPECT_FALSE(cancel->amDefault);
 
   boxes->select();
-  EXPECT_EQ(attrAt(sx(2), sy(6)), 0x3F);  // the item under the cursor
+  EXPECT_EQ(attrAt(sx(2), sy(6)), 0x3F);   // the item under the cursor, across its column:
+  EXPECT_EQ(attrAt(sx(12), sy(6)), 0x3F);  // the widest text ("DB on", 5) and 6 cells
+  EXPECT_EQ(attrAt(sx(13), sy(6)), 0x30);
   EXPECT_EQ(attrAt(sx(2), sy(7)), 0x30);
   EXPECT_EQ(attrAt(sx(4), sy(4)), 0x70);  // the label went dark
 
