@@ -57,7 +57,7 @@ void TListViewer::draw() {
       if (item < range) {
         const std::string text = getText(item, 255);
         if (indent < static_cast<int>(text.size())) {
-          b.moveBuf(x + 1, std::string_view(text).substr(static_cast<std::size_t>(indent)), color, colWidth - 2);
+          b.moveBuf(x + 1, std::string_view(text).substr(static_cast<std::size_t>(indent)), color, std::max(0, colWidth - 2));
         }
       } else if (item == 0) {
         b.moveStr(x + 1, "<empty>", mapColor(1));

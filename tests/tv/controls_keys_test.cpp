@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,7 @@ struct EditCase {
   std::string expected;
   int cursor;
 };
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class InputLineEditing : public ControlKeys, public ::testing::WithParamInterface<EditCase> {};
 
@@ -261,6 +263,10 @@ struct BarKeyCase {
   std::uint16_t key;
   int expected;
 };
+
+void PrintTo(const BarKeyCase& c, std::ostream* os) {
+  *os << (c.vertical ? "vertical " : "horizontal ") << c.start << " key " << std::hex << c.key;
+}
 
 class ScrollBarKeys : public ControlKeys, public ::testing::WithParamInterface<BarKeyCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +20,8 @@ struct MatchCase {
   std::string_view name;
   bool matches;
 };
+
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.pattern << " ~ " << c.name; }
 
 class WildcardTest : public ::testing::TestWithParam<MatchCase> {};
 
@@ -41,6 +44,8 @@ struct ExpandCase {
   std::string_view directory;
   std::string_view full;
 };
+
+void PrintTo(const ExpandCase& c, std::ostream* os) { *os << "'" << c.name << "' in " << c.directory; }
 
 class FexpandTest : public ::testing::TestWithParam<ExpandCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <cstdint>
 #include <string_view>
 
@@ -12,6 +13,9 @@ struct Int16Case {
   bool valid;
   std::int16_t value;
 };
+
+// Test names show the text (gtest prints parameters with PrintTo).
+void PrintTo(const Int16Case& c, std::ostream* os) { *os << "'" << c.text << "'"; }
 
 class StrToInt16Test : public ::testing::TestWithParam<Int16Case> {};
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +99,8 @@ struct StringCase {
   std::vector<std::string> inserted;
   std::vector<std::string> expected;
 };
+
+void PrintTo(const StringCase& c, std::ostream* os) { *os << c.inserted.size() << " texts"; }
 
 class TStringCollectionTest : public ::testing::TestWithParam<StringCase> {};
 

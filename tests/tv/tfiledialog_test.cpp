@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,7 @@ struct RefusalCase {
   std::vector<std::uint16_t> typed;
   const char* message;
 };
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class FileDialogRefusals : public FileDialog, public ::testing::WithParamInterface<RefusalCase> {};
 

@@ -1,6 +1,7 @@
 // The scroller in a blue window with the window's standard scroll bars, and static texts.
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "controls_fixture.h"
@@ -90,6 +91,7 @@ struct StaticTextCase {
   int width;
   std::vector<std::string> rows;
 };
+void PrintTo(const StaticTextCase& c, std::ostream* os) { *os << c.name; }
 
 class StaticTextLayout : public ControlsTest, public ::testing::WithParamInterface<StaticTextCase> {};
 

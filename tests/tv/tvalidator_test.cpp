@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@ struct RangeCase {
   std::string_view text;
   bool valid;
 };
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.min << ".." << c.max << " '" << c.text << "'"; }
 
 class TRangeValidatorTest : public ::testing::TestWithParam<RangeCase> {};
 
