@@ -322,24 +322,25 @@ void checkRecord(std::size_t have, std::size_t need) {
   }
 }
 
-}  // namespace
-
-void TGroup::getData(TDataFields record) {
-  checkRecord(record.size(), dataSize());
+// Each view gets its slice of the record, in insertion order.
+template <class Fields, class Transfer>
+void transferSlices(TGroup& group, Fields record, Transfer transfer) {
+  checkRecord(record.size(), group.dataSize());
   std::size_t at = 0;
-  for (auto& slot : views_) {
-    const std::size_t n = slot.view->dataSize();
-    slot.view->getData(record.subspan(at, n));
+  for (std::size_t i = 0; i < group.count(); ++i) {
+    TView& view = *group.at(i);
+    const std::size_t n = view.dataSize();
+    transfer(view, record.subspan(at, n));
     at += n;
   }
 }
 
+}  // namespace
+
+void TGroup::getData(TDataFields record) {
+  transferSlices(*this, record, [](TView& view, TDataFields slice) { view.getData(slice); });
+}
+
 void TGroup::setData(TConstDataFields record) {
-  checkRecord(record.size(), dataSize());
-  std::size_t at = 0;
-  for (auto& slot : views_) {
-    const std::size_t n = slot.view->dataSize();
-    slot.view->setData(record.subspan(at, n));
-    at += n;
-  }
+  transferSlices(*this, record, [](TView& view, TConstDataFields slice) { view.setData(slice); });
 }

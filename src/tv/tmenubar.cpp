@@ -18,19 +18,16 @@ TRect TMenuBar::getItemRect(std::size_t index) {
 }
 
 void TMenuBar::draw() {
-  const std::uint16_t normal = getColor(0x0301);
-  const std::uint16_t disabled = getColor(0x0202);
-  const std::uint16_t selected = getColor(0x0604);
-  const std::uint16_t selectedDisabled = getColor(0x0505);
+  const TMenuColors colors(*this);
   TDrawBuffer b;
-  b.moveChar(0, ' ', static_cast<std::uint8_t>(normal & 0xFF), size.x);
+  b.moveChar(0, ' ', static_cast<std::uint8_t>(colors.normal & 0xFF), size.x);
   for (std::size_t i = 0; i < menu->items.size(); ++i) {
     const TMenuItem& item = menu->items[i];
     const TRect r = getItemRect(i);
     if (r.b.x > size.x) break;
     const bool enabled = itemEnabled(item);
     const bool highlighted = active && i == current;
-    const std::uint16_t color = highlighted ? (enabled ? selected : selectedDisabled) : (enabled ? normal : disabled);
+    const std::uint16_t color = colors.pick(highlighted, enabled);
     b.moveChar(r.a.x, ' ', static_cast<std::uint8_t>(color & 0xFF), r.b.x - r.a.x);
     b.moveCStr(r.a.x + 1, item.name, color);
   }

@@ -42,11 +42,8 @@ TRect TMenuBox::getItemRect(std::size_t index) {
 }
 
 void TMenuBox::draw() {
-  const std::uint16_t normal = getColor(0x0301);
-  const std::uint16_t disabled = getColor(0x0202);
-  const std::uint16_t selected = getColor(0x0604);
-  const std::uint16_t selectedDisabled = getColor(0x0505);
-  const auto frame = static_cast<std::uint8_t>(normal & 0xFF);
+  const TMenuColors colors(*this);
+  const auto frame = static_cast<std::uint8_t>(colors.normal & 0xFF);
   TDrawBuffer b;
   b.moveChar(0, '\xC4', frame, size.x);
   b.putChar(0, '\xDA');
@@ -62,7 +59,7 @@ void TMenuBox::draw() {
     } else {
       const bool enabled = itemEnabled(item);
       const bool highlighted = active && i == current;
-      const std::uint16_t color = highlighted ? (enabled ? selected : selectedDisabled) : (enabled ? normal : disabled);
+      const std::uint16_t color = colors.pick(highlighted, enabled);
       b.moveChar(0, ' ', static_cast<std::uint8_t>(color & 0xFF), size.x);
       b.moveChar(0, '\xB3', frame, 1);
       b.moveChar(size.x - 1, '\xB3', frame, 1);

@@ -5,6 +5,12 @@
 #include "tv/tgroup.h"
 #include "tv/tmenubox.h"
 
+TMenuColors::TMenuColors(const TView& view)
+    : normal(view.getColor(0x0301)),
+      disabled(view.getColor(0x0202)),
+      selected(view.getColor(0x0604)),
+      selectedDisabled(view.getColor(0x0505)) {}
+
 TMenuView::TMenuView(const TRect& bounds, TMenu* aMenu, TMenuView* aParentMenu)
     : TView(bounds), menu(aMenu), parentMenu(aParentMenu) {
   eventMask |= evBroadcast;

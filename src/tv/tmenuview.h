@@ -12,6 +12,16 @@
 
 class TMenuBox;
 
+// The colours of menus and the status line (cpMenuView): each pair is the attribute of the text
+// and, in the high byte, of its ~hot~ letter.
+struct TMenuColors {
+  explicit TMenuColors(const TView& view);
+  std::uint16_t pick(bool highlighted, bool enabled) const {
+    return highlighted ? (enabled ? selected : selectedDisabled) : (enabled ? normal : disabled);
+  }
+  std::uint16_t normal, disabled, selected, selectedDisabled;
+};
+
 class TMenuView : public TView {
  public:
   TMenuView(const TRect& bounds, TMenu* menu, TMenuView* parentMenu);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "tv/tgroup.h"
+#include "tv/tmenuview.h"
 #include "tv/tprogram.h"
 
 TStatusDef operator+(TStatusDef def, TStatusItem item) {
@@ -45,12 +46,9 @@ void TStatusLine::update() {
 void TStatusLine::draw() { drawSelect(nullptr); }
 
 void TStatusLine::drawSelect(const TStatusItem* selected) {
-  const std::uint16_t normal = getColor(0x0301);
-  const std::uint16_t disabled = getColor(0x0202);
-  const std::uint16_t chosen = getColor(0x0604);
-  const std::uint16_t chosenDisabled = getColor(0x0505);
+  const TMenuColors colors(*this);
   TDrawBuffer b;
-  b.moveChar(0, ' ', static_cast<std::uint8_t>(normal & 0xFF), size.x);
+  b.moveChar(0, ' ', static_cast<std::uint8_t>(colors.normal & 0xFF), size.x);
   int x = 0;
   if (const TStatusDef* def = findDef()) {
     for (const auto& item : def->items) {
@@ -58,7 +56,7 @@ void TStatusLine::drawSelect(const TStatusItem* selected) {
       const int l = cstrlen(item.text);
       if (x + l + 2 > size.x) break;
       const bool enabled = commandEnabled(item.command);
-      const std::uint16_t color = &item == selected ? (enabled ? chosen : chosenDisabled) : (enabled ? normal : disabled);
+      const std::uint16_t color = colors.pick(&item == selected, enabled);
       b.moveChar(x, ' ', static_cast<std::uint8_t>(color & 0xFF), l + 2);
       b.moveCStr(x + 1, item.text, color);
       x += l + 2;
@@ -66,8 +64,8 @@ void TStatusLine::drawSelect(const TStatusItem* selected) {
   }
   const std::string h = hint(shownCtx_);
   if (!h.empty() && x + 2 < size.x) {
-    b.moveStr(x, "\xB3 ", static_cast<std::uint8_t>(normal & 0xFF));
-    b.moveStr(x + 2, std::string_view(h).substr(0, static_cast<std::size_t>(size.x - x - 2)), static_cast<std::uint8_t>(normal & 0xFF));
+    b.moveStr(x, "\xB3 ", static_cast<std::uint8_t>(colors.normal & 0xFF));
+    b.moveStr(x + 2, std::string_view(h).substr(0, static_cast<std::size_t>(size.x - x - 2)), static_cast<std::uint8_t>(colors.normal & 0xFF));
   }
   writeLine(0, 0, size.x, 1, b);
 }

@@ -13,11 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "devices/device_access.h"
 #include "dos/bios_keyboard.h"
 #include "dos/bios_video.h"
+#include "dos/virtual_machine.h"
 #include "host/cp437.h"
-#include "pc/machine.h"
 #include "tv/tapplication.h"
 #include "tv/tdesktop.h"
 #include "tv/tmenubar.h"
@@ -92,19 +91,16 @@ class DesktopTestApp : public TApplication {
   long emptyPasses = 0;
 };
 
-class DesktopTest : public ::testing::Test {
+class DesktopTest : public VirtualMachineTest {
  protected:
   void SetUp() override {
-    pc::MachineConfig config;
-    config.clock = pc::ClockMode::Virtual;
-    config.audio = "null";
-    devices::UseMachine(std::make_unique<pc::Machine>(config));
+    VirtualMachineTest::SetUp();
     dos::SetVideoMode(3);
     app_ = std::make_unique<DesktopTestApp>();
   }
   void TearDown() override {
     app_.reset();
-    devices::UseMachine(nullptr);
+    VirtualMachineTest::TearDown();
   }
 
   DesktopTestApp& app() { return *app_; }
