@@ -1,0 +1,85 @@
+// The drum computer end to end: the real klopf in a tmux pane, started in a program directory
+// of its own, played and ended with the keys a user presses.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "tmux_session.h"
+
+namespace {
+
+using e2e::TmuxSession;
+
+// A program directory with the shipped files; the settings of a machine without a card are
+// in place, so the start runs no card detection.
+class ProgramDirectory {
+ public:
+  ProgramDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "klopf-e2e-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+    for (const auto& entry : std::filesystem::directory_iterator(KLOPF_DATA_DIR)) {
+      std::filesystem::copy_file(entry.path(), path_ / entry.path().filename());
+    }
+    std::filesystem::copy_file(path_ / "KLOPF.SIC", path_ / "klopf.ini");
+  }
+  ~ProgramDirectory() { std::filesystem::remove_all(path_); }
+  ProgramDirectory(const ProgramDirectory&) = delete;
+  ProgramDirectory& operator=(const ProgramDirectory&) = delete;
+
+  std::string path() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The pane's lines that hold `text`.
+std::string lineWith(const std::string& screen, const std::string& text) {
+  const std::size_t at = screen.find(text);
+  if (at == std::string::npos) return {};
+  const std::size_t begin = screen.rfind('\n', at) + 1;
+  return screen.substr(begin, screen.find('\n', at) - begin);
+}
+
+TEST(KlopfTest, StartPlayFasterStopAndQuit) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  ProgramDirectory directory;
+  TmuxSession tmux("cd '" + directory.path() + "' && " + KLOPF_BINARY, 100, 30, "KLOPF_AUDIO=null");
+
+  ASSERT_TRUE(tmux.waitFor("Takt  Taktliste  Optionen  Aufnehmen  Song  Hilfe")) << tmux.capture();
+  EXPECT_TRUE(tmux.waitFor("Alt-X Exit  F2 Start  Esc Stop  F5 Save  F7 DB  +  -  F9 B  F10 S")) << tmux.capture();
+  EXPECT_TRUE(tmux.waitFor("Takt 014   Tempo  80  DB-Off            Beton-Off  Gleichz-Off FM")) << tmux.capture();
+  EXPECT_TRUE(tmux.waitFor("12341234123412341234123412341234")) << tmux.capture();
+
+  tmux.sendKeys({"F2"});
+  // The rolled pattern appears under the hi-hat row: bar 014 has its bass drum at 95 % on
+  // every beat.
+  EXPECT_TRUE(tmux.waitFor("B   B")) << tmux.capture();
+  tmux.sendKeys({"KP+"});
+  EXPECT_TRUE(tmux.waitFor("Tempo  82")) << tmux.capture();
+
+  // Playing, the note mark walks along its row; after Esc it stands still.
+  const std::string markers = lineWith(tmux.capture(), "\u266B");
+  std::string moved;
+  for (int i = 0; i < 20 && (moved.empty() || moved == markers); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    moved = lineWith(tmux.capture(), "\u266B");
+  }
+  EXPECT_NE(moved, markers) << tmux.capture();
+  tmux.sendKeys({"Escape"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const std::string stopped = tmux.capture();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(tmux.capture(), stopped);
+
+  tmux.sendKeys({"M-x"});
+  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
+  EXPECT_TRUE(tmux.waitFor(std::string(65, '='))) << tmux.capture();
+  tmux.sendKeys({"Enter"});
+  EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+}
+
+}  // namespace
