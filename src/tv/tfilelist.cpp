@@ -29,6 +29,7 @@ void TFileList::announceFocused() {
 
 void TFileList::setState(std::uint16_t aState, bool enable) {
   TListViewer::setState(aState, enable);
+  if (aState & sfFocused) searchText_.clear();
   // The name line shows the entry under the focus as soon as the list has it.
   if ((aState & sfFocused) && enable) announceFocused();
 }
@@ -40,8 +41,45 @@ void TFileList::selectItem(int item) {
   }
 }
 
+int TFileList::findPrefix(std::string_view prefix) const {
+  auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
+  for (int i = 0; i < files_.count(); ++i) {
+    const std::string& name = files_.at(i)->name;
+    if (name.size() < prefix.size()) continue;
+    bool same = true;
+    for (std::size_t k = 0; k < prefix.size() && same; ++k) same = upper(name[k]) == upper(prefix[k]);
+    if (same) return i;
+  }
+  return -1;
+}
+
+void TFileList::handleEvent(TEvent& event) {
+  if (event.what == evKeyDown && (state & sfFocused)) {
+    const std::uint8_t c = event.keyDown.charCode();
+    if (event.keyDown.keyCode == kbBack && !searchText_.empty()) {
+      searchText_.pop_back();
+      if (const int i = findPrefix(searchText_); i >= 0 && !searchText_.empty()) focusItem(i);
+      clearEvent(event);
+      return;
+    }
+    if (c > ' ') {
+      const int i = findPrefix(searchText_ + static_cast<char>(c));
+      if (i >= 0) {
+        searchText_ += static_cast<char>(c);
+        focusItem(i);
+      }
+      clearEvent(event);
+      return;
+    }
+    searchText_.clear();
+  }
+  if (event.what == evMouseDown) searchText_.clear();
+  TListViewer::handleEvent(event);
+}
+
 void TFileList::readDirectory(std::string_view wildcardPath) {
   const bool complete = files_.readDirectory(wildcardPath, maxFiles);
+  searchText_.clear();
   focused = 0;
   topItem = 0;
   setRange(files_.count());

@@ -2,6 +2,8 @@
 // TFileList: the file dialog's list of a directory's matching files and its subdirectories
 // ("NAME\" with "..\" for the parent), in two columns. Focusing an entry broadcasts
 // cmFileFocused with the TSearchRec, choosing one (double click, Space) cmFileDoubleClicked.
+// Typing letters moves the focus to the first entry that begins with them (Backspace takes
+// the last one back); any other key starts the search afresh.
 
 #include <string>
 #include <string_view>
@@ -21,6 +23,7 @@ class TFileList : public TListViewer {
   void focusItem(int item) override;
   void selectItem(int item) override;
   void setState(std::uint16_t aState, bool enable) override;
+  void handleEvent(TEvent& event) override;
 
   // Lists the directory of a "DIR/*.EXT" path; "Too many files." when it had more entries
   // than a list can hold (the first ones are shown).
@@ -33,6 +36,9 @@ class TFileList : public TListViewer {
 
  private:
   void announceFocused();
+  // The first entry whose name begins with the text, letters in any case; -1 when none.
+  int findPrefix(std::string_view prefix) const;
 
   TFileCollection files_;
+  std::string searchText_;
 };

@@ -113,6 +113,22 @@ TEST_F(FileDialog, ChoosesFromTheList) {
   EXPECT_EQ(name, "FUNK.TKT");
 }
 
+TEST_F(FileDialog, TypingInTheListFindsAnEntry) {
+  auto dialog = makeDialog();
+  TFileDialog* shown = desktop().insert(std::move(dialog));
+  shown->fileList->select();
+  sendText(*shown, "le");
+  EXPECT_EQ(shown->fileList->focused, 2);  // "Lessons\"
+  EXPECT_EQ(shown->fileName->data, "Lessons\\*.tkt");
+  sendText(*shown, "x");  // no entry begins with "lex": the focus stays
+  EXPECT_EQ(shown->fileList->focused, 2);
+  send(*shown, kbBack);
+  send(*shown, kbBack);
+  sendText(*shown, "F");
+  EXPECT_EQ(shown->fileList->focused, 1);  // "funk.tkt", letters in any case
+  desktop().destroy(shown);
+}
+
 TEST_F(FileDialog, SpaceOnTheListChoosesToo) {
   std::string name = "*.tkt";
   EXPECT_EQ(run(name, {kbTab, ' '}), cmOK);
