@@ -122,6 +122,20 @@ struct TEvent {
   Message message;
 };
 
+// A command event (evCommand) or a broadcast (evBroadcast) ready to hand on.
+inline TEvent commandEvent(std::uint16_t command, void* infoPtr = nullptr) {
+  TEvent e;
+  e.what = evCommand;
+  e.message.command = command;
+  e.message.infoPtr = infoPtr;
+  return e;
+}
+inline TEvent broadcastEvent(std::uint16_t command, void* infoPtr = nullptr) {
+  TEvent e = commandEvent(command, infoPtr);
+  e.what = evBroadcast;
+  return e;
+}
+
 // The Alt key code of a letter or digit (getAltCode('X') == kbAltX); 0 where there is none.
 std::uint16_t getAltCode(char c);
 // The upper-case letter or digit of an Alt key code (getAltChar(kbAltX) == 'X'); 0 otherwise.

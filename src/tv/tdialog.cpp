@@ -13,15 +13,11 @@ void TDialog::handleEvent(TEvent& event) {
       // Esc cancels; Enter lets the default button press itself. Both act at once, in the
       // pass that read the key.
       if (event.keyDown.keyCode == kbEsc) {
-        event = TEvent{};
-        event.what = evCommand;
-        event.message.command = cmCancel;
+        event = commandEvent(cmCancel);
         handleEvent(event);
         clearEvent(event);
       } else if (event.keyDown.keyCode == kbEnter) {
-        event = TEvent{};
-        event.what = evBroadcast;
-        event.message.command = cmDefault;
+        event = broadcastEvent(cmDefault);
         handleEvent(event);
         clearEvent(event);
       }

@@ -85,13 +85,7 @@ void TFrame::handleEvent(TEvent& event) {
   if (event.what != evMouseDown || window == nullptr) return;
   const TPoint mouse = makeLocal(event.mouse.where);
   const bool active = state & sfActive;
-  auto putCommand = [&](std::uint16_t command) {
-    TEvent e;
-    e.what = evCommand;
-    e.message.command = command;
-    e.message.infoPtr = window;
-    putEvent(e);
-  };
+  auto putCommand = [&](std::uint16_t command) { putEvent(commandEvent(command, window)); };
   if (mouse.y == 0) {
     if (active && (window->flags & wfClose) && mouse.x >= kCloseIconX && mouse.x <= kCloseIconX + 2) {
       // The close icon acts when the button goes up on it.

@@ -39,9 +39,7 @@ void TMenuBar::activate(TEvent& event, std::size_t index, bool dropDown) {
   openOnStart = dropDown;
   const std::uint16_t command = owner ? owner->execView(this) : 0;
   if (command != 0 && commandEnabled(command)) {
-    event = TEvent{};
-    event.what = evCommand;
-    event.message.command = command;
+    event = commandEvent(command);
   } else {
     clearEvent(event);
   }
@@ -74,10 +72,7 @@ void TMenuBar::handleEvent(TEvent& event) {
         }
       }
       if (TMenuItem* item = hotKey(key)) {
-        const std::uint16_t command = item->command;
-        event = TEvent{};
-        event.what = evCommand;
-        event.message.command = command;
+        event = commandEvent(item->command);
       }
       break;
     }

@@ -208,9 +208,7 @@ void TProgram::handleEvent(TEvent& event) {
     // Alt-1 .. Alt-9 select the window of that number.
     const char c = getAltChar(event.keyDown.keyCode);
     if (c >= '1' && c <= '9' && deskTop) {
-      TEvent select;
-      select.what = evBroadcast;
-      select.message.command = cmSelectWindowNum;
+      TEvent select = broadcastEvent(cmSelectWindowNum);
       select.message.infoInt = c - '0';
       deskTop->handleEvent(select);
       if (select.what == evNothing) clearEvent(event);

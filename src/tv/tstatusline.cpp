@@ -96,10 +96,7 @@ void TStatusLine::handleEvent(TEvent& event) {
       } while (mouseEvent(event, evMouseMove));
       drawSelect(nullptr);
       if (item && commandEnabled(item->command)) {
-        const std::uint16_t command = item->command;
-        event = TEvent{};
-        event.what = evCommand;
-        event.message.command = command;
+        event = commandEvent(item->command);
       } else {
         clearEvent(event);
       }
@@ -109,10 +106,7 @@ void TStatusLine::handleEvent(TEvent& event) {
       if (const TStatusDef* def = findDef()) {
         for (const auto& item : def->items) {
           if (item.keyCode == event.keyDown.keyCode && commandEnabled(item.command)) {
-            const std::uint16_t command = item.command;
-            event = TEvent{};
-            event.what = evCommand;
-            event.message.command = command;
+            event = commandEvent(item.command);
             return;
           }
         }

@@ -519,10 +519,8 @@ void TView::setCommands(const TCommandSet& commands) {
 
 void* message(TView* receiver, std::uint16_t what, std::uint16_t command, void* infoPtr) {
   if (receiver == nullptr) return nullptr;
-  TEvent event;
+  TEvent event = commandEvent(command, infoPtr);
   event.what = what;
-  event.message.command = command;
-  event.message.infoPtr = infoPtr;
   receiver->handleEvent(event);
   return event.what == evNothing ? event.message.infoPtr : nullptr;
 }

@@ -40,10 +40,7 @@ void TWindow::handleEvent(TEvent& event) {
           if ((flags & wfClose) && (event.message.infoPtr == nullptr || event.message.infoPtr == this)) {
             clearEvent(event);
             if (state & sfModal) {
-              TEvent cancel;
-              cancel.what = evCommand;
-              cancel.message.command = cmCancel;
-              putEvent(cancel);
+              putEvent(commandEvent(cmCancel));
             } else {
               close();
             }
