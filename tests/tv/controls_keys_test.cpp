@@ -113,7 +113,14 @@ TEST_F(ControlKeys, InputLineScrollsAndShowsArrows) {
   const TPoint at = line->makeGlobal({0, 0});
   EXPECT_EQ(charAt(at.x, at.y), '\x11');  // more text to the left
   EXPECT_EQ(text(at.x + 1, at.y, at.x + 5), "ghij");
+  int column = 0;
+  int row = 0;
+  dos::GetCursorPosition(column, row);
+  EXPECT_EQ(column, at.x + 5);  // after the last character
+  EXPECT_EQ(row, at.y);
   send(*dialog, kbHome);
+  dos::GetCursorPosition(column, row);
+  EXPECT_EQ(column, at.x + 1);
   EXPECT_EQ(line->firstPos, 0);
   EXPECT_EQ(charAt(at.x + 5, at.y), '\x10');  // more text to the right
   EXPECT_EQ(attrAt(at.x + 5, at.y), 0x1A);
