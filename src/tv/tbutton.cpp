@@ -157,10 +157,6 @@ void TButton::press() {
   if (flags & bfBroadcast) {
     if (owner != nullptr) message(owner, evBroadcast, command, this);
   } else {
-    TEvent e;
-    e.what = evCommand;
-    e.message.command = command;
-    e.message.infoPtr = this;
-    putEvent(e);
+    putEvent(commandEvent(command, this));
   }
 }

@@ -146,10 +146,7 @@ bool TFileDialog::valid(std::uint16_t command) {
 void TFileDialog::handleEvent(TEvent& event) {
   TDialog::handleEvent(event);
   if (event.what == evBroadcast && event.message.command == cmFileDoubleClicked) {
-    TEvent ok;
-    ok.what = evCommand;
-    ok.message.command = cmOK;
-    putEvent(ok);
+    putEvent(commandEvent(cmOK));
     clearEvent(event);
   }
 }
