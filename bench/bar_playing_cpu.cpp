@@ -1,0 +1,92 @@
+// CPU the whole program uses while a bar plays in real time: klopf starts in a scratch program
+// directory, F2 starts bar 014, and ten seconds of playing are measured with getrusage over
+// every thread (the program's loop and views, the timer's interrupt thread, the audio pump with
+// its FM or speaker rendering); then Alt-X and Return end it. The sound goes to the null sink
+// (KLOPF_AUDIO=null), which is rendered all the same; the terminal display does not run here
+// (bench_terminal_display measures it). Goal: under 3 % of one core.
+
+#include <pthread.h>
+#include <sys/resource.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "app/klopf_program.h"
+#include "devices/device_access.h"
+#include "program_run.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using bench::TypeKey;
+
+constexpr auto kSettle = 1s;    // the first steps and the roll pass before measuring
+constexpr auto kMeasured = 10s;
+
+struct Case {
+  const char* what;
+  const char* sound;
+  int fasterKeys;  // grey + presses before F2: 70 of them reach tempo 220
+};
+
+double processCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double threadCpuSeconds(pthread_t thread) {
+  clockid_t clock;
+  timespec t{};
+  if (pthread_getcpuclockid(thread, &clock) != 0 || clock_gettime(clock, &t) != 0) return 0;
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+void measure(const Case& c) {
+  bench::ProgramDirectory directory(c.sound);
+  pc::MachineConfig config;
+  config.clock = pc::ClockMode::Real;
+  config.audio = "null";
+  devices::UseMachine(std::make_unique<pc::Machine>(config));
+  pc::Machine& machine = devices::TheMachine();
+  const pthread_t programThread = pthread_self();
+  double wall = 0, cpu = 0, programCpu = 0;
+
+  std::thread user([&] {
+    std::this_thread::sleep_for(1500ms);  // the desktop is up (FM set-up alone waits 566 ms)
+    for (int i = 0; i < c.fasterKeys; ++i) {
+      TypeKey(machine, bench::kKeyGreyPlus);
+      std::this_thread::sleep_for(5ms);
+    }
+    TypeKey(machine, bench::kKeyF2);
+    std::this_thread::sleep_for(kSettle);
+    const double cpuBefore = processCpuSeconds(), programBefore = threadCpuSeconds(programThread);
+    const auto wallBefore = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(kMeasured);
+    cpu = processCpuSeconds() - cpuBefore;
+    programCpu = threadCpuSeconds(programThread) - programBefore;
+    wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    TypeKey(machine, bench::kKeyAltX);
+    std::this_thread::sleep_for(1s);
+    TypeKey(machine, bench::kKeyEnter);
+  });
+  const int exitCode = RunKlopf();
+  user.join();
+  devices::UseMachine(nullptr);
+  std::printf("%-18s %5.2f s playing: %.3f s CPU = %5.2f %% of one core (program thread %5.2f %%)%s\n", c.what,
+              wall, cpu, 100 * cpu / wall, 100 * programCpu / wall, exitCode == 0 ? "" : "  [exit code not 0]");
+}
+
+}  // namespace
+
+int main() {
+  std::printf("CPU while a bar plays in real time, whole program, null audio sink (goal < 3 %% of one core)\n");
+  for (const Case& c : {Case{"FM, tempo 80", "FM", 0}, Case{"FM, tempo 220", "FM", 70},
+                        Case{"speaker, tempo 80", "SPEAKER", 0}}) {
+    measure(c);
+  }
+  return 0;
+}

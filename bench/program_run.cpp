@@ -1,0 +1,42 @@
+#include "program_run.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "pc/keyboard.h"
+
+namespace bench {
+
+ProgramDirectory::ProgramDirectory(const char* sound) : previous_(std::filesystem::current_path()) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "klopf-bench-XXXXXX").string();
+  path_ = ::mkdtemp(pattern.data());
+  for (const auto& entry : std::filesystem::directory_iterator(KLOPF_DATA_DIR)) {
+    std::filesystem::copy_file(entry.path(), path_ / entry.path().filename());
+  }
+  std::stringstream settings;
+  settings << std::ifstream(path_ / "KLOPF.SIC", std::ios::binary).rdbuf();
+  std::string text = settings.str();
+  text.replace(text.find("Sound=FM"), 8, std::string("Sound=") + sound);
+  std::ofstream(path_ / "klopf.ini", std::ios::binary) << text;
+  std::filesystem::current_path(path_);
+}
+
+ProgramDirectory::~ProgramDirectory() {
+  std::filesystem::current_path(previous_);
+  std::filesystem::remove_all(path_);
+}
+
+void TypeKey(pc::Machine& machine, std::uint16_t code, bool locked) {
+  if (!machine.find<pc::Keyboard>()->push(code)) return;
+  if (locked) {
+    machine.requestInterrupt(pc::Keyboard::kInterruptLine, machine.now());
+  } else {
+    auto guard = machine.lock();
+    machine.requestInterrupt(pc::Keyboard::kInterruptLine, machine.now());
+  }
+}
+
+}  // namespace bench

@@ -1,0 +1,119 @@
+// Start-up to desktop: host time from the start of the program (RunKlopf) until its desktop
+// with the status views stands in video memory. The program's own design makes waits on the
+// way (FmSetup alone waits 1 ms after each of its 566 register writes); they are left out by
+// running on the virtual clock, where a wait costs only the host time of emulating it (the
+// timer ticks and the FM rendering behind them, so the figure is slightly high). The emulated
+// time at which the desktop stands is the sum of those waits. One run on the real clock is
+// shown beside it: its wall time less the waits gives the same work another way.
+// Goal: under 100 ms, the waits excluded.
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "app/klopf_program.h"
+#include "devices/device_access.h"
+#include "program_run.h"
+
+namespace {
+
+using bench::TypeKey;
+
+constexpr std::uint32_t kTextVideoAddress = 0xB8000;
+constexpr int kRuns = 20;
+
+double hostMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The desktop stands when the status line and the status information are drawn.
+bool desktopShown(pc::Machine& machine) {
+  auto text = [&](int row, int column, const char* expected) {
+    const std::uint8_t* cell = machine.memory().at(kTextVideoAddress + (row * 80 + column) * 2);
+    for (std::size_t i = 0; expected[i] != 0; ++i) {
+      if (cell[i * 2] != static_cast<std::uint8_t>(expected[i])) return false;
+    }
+    return true;
+  };
+  return text(24, 1, "Alt-X Exit") && text(22, 2, "Takt 014");
+}
+
+struct Run {
+  double hostMs;      // from the start to the desktop
+  double emulatedMs;  // the emulated clock then: the program's own waits
+};
+
+// Looks for the desktop at every emulated millisecond; then ends the program.
+void watchForDesktop(pc::Machine& machine, double startMs, Run& run, pc::EmuTime at) {
+  if (desktopShown(machine)) {
+    run = {hostMs() - startMs, static_cast<double>(at) / pc::kNanosPerMs};
+    TypeKey(machine, bench::kKeyAltX, true);
+    machine.scheduler().schedule(at + 100 * pc::kNanosPerMs,
+                                 [&machine](pc::EmuTime) { TypeKey(machine, bench::kKeyEnter, true); });
+    return;
+  }
+  machine.scheduler().schedule(at + pc::kNanosPerMs, [&machine, startMs, &run](pc::EmuTime t) {
+    watchForDesktop(machine, startMs, run, t);
+  });
+}
+
+Run virtualRun() {
+  bench::ProgramDirectory directory;
+  pc::MachineConfig config;
+  config.clock = pc::ClockMode::Virtual;
+  config.audio = "null";
+  devices::UseMachine(std::make_unique<pc::Machine>(config));
+  pc::Machine& machine = devices::TheMachine();
+  Run run{0, 0};
+  const double startMs = hostMs();
+  {
+    auto guard = machine.lock();
+    watchForDesktop(machine, startMs, run, 0);
+  }
+  RunKlopf();
+  devices::UseMachine(nullptr);
+  return run;
+}
+
+double realRun() {
+  bench::ProgramDirectory directory;
+  pc::MachineConfig config;
+  config.clock = pc::ClockMode::Real;
+  config.audio = "null";
+  devices::UseMachine(std::make_unique<pc::Machine>(config));
+  pc::Machine& machine = devices::TheMachine();
+  std::atomic<double> desktopMs{0};
+  const double startMs = hostMs();
+  std::thread watcher([&] {
+    while (!desktopShown(machine)) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    desktopMs = hostMs() - startMs;
+    TypeKey(machine, bench::kKeyAltX);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    TypeKey(machine, bench::kKeyEnter);
+  });
+  RunKlopf();
+  watcher.join();
+  devices::UseMachine(nullptr);
+  return desktopMs;
+}
+
+}  // namespace
+
+int main() {
+  const Run cold = virtualRun();
+  std::vector<Run> runs;
+  for (int i = 0; i < kRuns; ++i) runs.push_back(virtualRun());
+  std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.hostMs < b.hostMs; });
+  std::printf("start-up to desktop, the program's own waits excluded (virtual clock; goal < 100 ms):\n");
+  std::printf("  first run %.1f ms; next %d runs: median %.1f ms, worst %.1f ms\n", cold.hostMs, kRuns,
+              runs[runs.size() / 2].hostMs, runs.back().hostMs);
+  std::printf("  the waits the design makes on the way: %.1f ms of emulated time\n", cold.emulatedMs);
+  const double real = realRun();
+  std::printf("real clock: desktop after %.1f ms, that is %.1f ms besides the waits\n", real, real - cold.emulatedMs);
+  return 0;
+}
