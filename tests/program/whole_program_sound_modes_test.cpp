@@ -1,0 +1,97 @@
+// In each of the five sound modes, F2 on the desktop plays every step audibly and on its tick:
+// the step's output is started 188 timer ticks after the one before (port trace), and the
+// rendered sound is there right after it.
+
+#include <cmath>
+
+#include "support/audio_analysis.h"
+#include "whole_program_support.h"
+
+namespace {
+
+using namespace program_test;
+
+constexpr int kSteps = 16;
+constexpr int kStepsPlayed = 10;
+constexpr unsigned kDspWritePort = 0x22C;  // base 0x220 + 0xC
+constexpr unsigned kSpeakerPort = 0x61;
+
+struct ModeCase {
+  const char* settingsWord;
+  // The moments the mode starts a step's sound, from the port trace.
+  std::vector<double> (*stepStarts)(const std::vector<TraceEntry>& trace);
+};
+
+std::vector<double> writesOf(const std::vector<TraceEntry>& trace, unsigned port, unsigned value, unsigned mask = 0xFF) {
+  std::vector<double> times;
+  for (const TraceEntry& e : trace) {
+    if (e.kind == "out" && e.port == port && (e.value & mask) == value) times.push_back(e.ms);
+  }
+  return times;
+}
+
+std::vector<double> fmStarts(const std::vector<TraceEntry>& trace) {
+  std::vector<double> times;
+  for (const FmStroke& stroke : FmStrokes(trace)) times.push_back(stroke.ms);
+  return times;
+}
+// 8-bit single-cycle output (0x14) on the card: length bytes never take that value here.
+std::vector<double> dmaStarts(const std::vector<TraceEntry>& trace) { return writesOf(trace, kDspWritePort, 0x14); }
+// Note-on on channel 10, through the card's MIDI command: the first of the step's notes.
+std::vector<double> midiStarts(const std::vector<TraceEntry>& trace) {
+  std::vector<double> starts;
+  for (double ms : writesOf(trace, kDspWritePort, 0x99)) {
+    if (starts.empty() || ms - starts.back() > 20) starts.push_back(ms);
+  }
+  return starts;
+}
+// The speaker's gate and data bits switched on: the first tone of a step.
+std::vector<double> speakerStarts(const std::vector<TraceEntry>& trace) {
+  std::vector<double> starts;
+  bool on = false;
+  for (const TraceEntry& e : trace) {
+    if (e.kind != "out" || e.port != kSpeakerPort) continue;
+    const bool nowOn = (e.value & 3) == 3;
+    if (nowOn && !on) starts.push_back(e.ms);
+    on = nowOn;
+  }
+  return starts;
+}
+
+class WholeProgramSoundModesTest : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(WholeProgramSoundModesTest, F2PlaysAudibleStepsOnTheirTicks) {
+  const ModeCase& mode = GetParam();
+  WholeProgram program;
+  // A snare on every step: its sample (2000 samples at 11 kHz) is shorter than a step, so the
+  // speaker-sample mode keeps the tempo too; the speaker mode plays the snare's tone.
+  program.writeFile("config.tkt", BarLines("014", std::vector<int>(kSteps, 99), std::vector<int>(kSteps, 0),
+                                           std::string(kSteps, 'X')));
+  program.writeFile("klopf.ini", ShippedSettings(mode.settingsWord, true));
+  program.setEnvironment("BLASTER", "A220 I7 D1 T6");
+  program.setEnvironment("KLOPF_MIDI", "synth");
+  program.recordSound();
+  const double quitMs = kDesktopUpMs + (kStepsPlayed - 0.5) * kStepMsAtTempo80;
+  program.type({{kDesktopUpMs, 0x3C00}, {quitMs, kKeyAltX}, {quitMs + 1000, kKeyEnter}});
+  ASSERT_EQ(program.run(), 0);
+
+  std::vector<double> starts = mode.stepStarts(program.trace());
+  std::erase_if(starts, [](double ms) { return ms < kDesktopUpMs; });
+  ASSERT_GE(starts.size(), static_cast<std::size_t>(kStepsPlayed)) << mode.settingsWord;
+  const testing_support::Wav sound = program.sound();
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    if (i > 0) EXPECT_NEAR(starts[i] - starts[i - 1], kStepMsAtTempo80, 0.05) << mode.settingsWord << " step " << i;
+    const auto from = static_cast<std::size_t>(starts[i] * sound.sampleRate / 1000);
+    const auto to = from + static_cast<std::size_t>(sound.sampleRate / 50);  // the first 20 ms
+    ASSERT_LE(to, sound.samples.size());
+    EXPECT_GT(testing_support::rms(sound.samples, from, to), 0.01) << mode.settingsWord << " step " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, WholeProgramSoundModesTest,
+                         ::testing::Values(ModeCase{"VOC", dmaStarts}, ModeCase{"FM", fmStarts},
+                                           ModeCase{"SPEAKER", speakerStarts}, ModeCase{"MIDI", midiStarts},
+                                           ModeCase{"SPEAKERVOC", speakerStarts}),
+                         [](const auto& info) { return std::string(info.param.settingsWord); });
+
+}  // namespace
