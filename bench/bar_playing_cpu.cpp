@@ -11,12 +11,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <memory>
 #include <thread>
 
 #include "app/klopf_program.h"
 #include "devices/device_access.h"
 #include "program_run.h"
+#include "tv/event.h"
 
 namespace {
 
@@ -47,21 +47,17 @@ double threadCpuSeconds(pthread_t thread) {
 
 void measure(const Case& c) {
   bench::ProgramDirectory directory(c.sound);
-  pc::MachineConfig config;
-  config.clock = pc::ClockMode::Real;
-  config.audio = "null";
-  devices::UseMachine(std::make_unique<pc::Machine>(config));
-  pc::Machine& machine = devices::TheMachine();
+  pc::Machine& machine = bench::SwitchOnMachine(pc::ClockMode::Real);
   const pthread_t programThread = pthread_self();
   double wall = 0, cpu = 0, programCpu = 0;
 
   std::thread user([&] {
     std::this_thread::sleep_for(1500ms);  // the desktop is up (FM set-up alone waits 566 ms)
     for (int i = 0; i < c.fasterKeys; ++i) {
-      TypeKey(machine, bench::kKeyGreyPlus);
+      TypeKey(machine, kbGrayPlus);
       std::this_thread::sleep_for(5ms);
     }
-    TypeKey(machine, bench::kKeyF2);
+    TypeKey(machine, kbF2);
     std::this_thread::sleep_for(kSettle);
     const double cpuBefore = processCpuSeconds(), programBefore = threadCpuSeconds(programThread);
     const auto wallBefore = std::chrono::steady_clock::now();
@@ -69,9 +65,9 @@ void measure(const Case& c) {
     cpu = processCpuSeconds() - cpuBefore;
     programCpu = threadCpuSeconds(programThread) - programBefore;
     wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-    TypeKey(machine, bench::kKeyAltX);
+    TypeKey(machine, kbAltX);
     std::this_thread::sleep_for(1s);
-    TypeKey(machine, bench::kKeyEnter);
+    TypeKey(machine, kbEnter);
   });
   const int exitCode = RunKlopf();
   user.join();

@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
+#include "devices/device_access.h"
 #include "pc/keyboard.h"
 
 namespace bench {
@@ -27,6 +29,14 @@ ProgramDirectory::ProgramDirectory(const char* sound) : previous_(std::filesyste
 ProgramDirectory::~ProgramDirectory() {
   std::filesystem::current_path(previous_);
   std::filesystem::remove_all(path_);
+}
+
+pc::Machine& SwitchOnMachine(pc::ClockMode clock) {
+  pc::MachineConfig config;
+  config.clock = clock;
+  config.audio = "null";
+  devices::UseMachine(std::make_unique<pc::Machine>(config));
+  return devices::TheMachine();
 }
 
 void TypeKey(pc::Machine& machine, std::uint16_t code, bool locked) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the benchmarks of the whole program share: a scratch program directory holding the
 // shipped files and the settings of a machine without a card (so no card detection runs),
-// entered for its lifetime, and keys typed into the emulated PC as its keyboard controller
+// entered for its lifetime; the PC switched on; keys typed into it as its keyboard controller
 // types them.
 
 #include <cstdint>
@@ -10,12 +10,6 @@
 #include "pc/machine.h"
 
 namespace bench {
-
-// PC key codes.
-constexpr std::uint16_t kKeyEnter = 0x1C0D;
-constexpr std::uint16_t kKeyF2 = 0x3C00;
-constexpr std::uint16_t kKeyGreyPlus = 0x4E2B;
-constexpr std::uint16_t kKeyAltX = 0x2D00;
 
 class ProgramDirectory {
  public:
@@ -30,7 +24,10 @@ class ProgramDirectory {
   std::filesystem::path previous_;
 };
 
-// Types a key: into the keyboard buffer, with the keyboard's interrupt. From any thread, or
+// Switches on a PC on that clock whose sound goes to the null sink.
+pc::Machine& SwitchOnMachine(pc::ClockMode clock);
+
+// Types a key (a PC key code, tv/event.h): into the keyboard buffer, with the keyboard's interrupt. From any thread, or
 // from a scheduler callback with `locked` (the bus lock is held there already).
 void TypeKey(pc::Machine& machine, std::uint16_t code, bool locked = false);
 

@@ -12,13 +12,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <thread>
 #include <vector>
 
 #include "app/klopf_program.h"
 #include "devices/device_access.h"
 #include "program_run.h"
+#include "tv/event.h"
 
 namespace {
 
@@ -52,9 +52,9 @@ struct Run {
 void watchForDesktop(pc::Machine& machine, double startMs, Run& run, pc::EmuTime at) {
   if (desktopShown(machine)) {
     run = {hostMs() - startMs, static_cast<double>(at) / pc::kNanosPerMs};
-    TypeKey(machine, bench::kKeyAltX, true);
+    TypeKey(machine, kbAltX, true);
     machine.scheduler().schedule(at + 100 * pc::kNanosPerMs,
-                                 [&machine](pc::EmuTime) { TypeKey(machine, bench::kKeyEnter, true); });
+                                 [&machine](pc::EmuTime) { TypeKey(machine, kbEnter, true); });
     return;
   }
   machine.scheduler().schedule(at + pc::kNanosPerMs, [&machine, startMs, &run](pc::EmuTime t) {
@@ -64,11 +64,7 @@ void watchForDesktop(pc::Machine& machine, double startMs, Run& run, pc::EmuTime
 
 Run virtualRun() {
   bench::ProgramDirectory directory;
-  pc::MachineConfig config;
-  config.clock = pc::ClockMode::Virtual;
-  config.audio = "null";
-  devices::UseMachine(std::make_unique<pc::Machine>(config));
-  pc::Machine& machine = devices::TheMachine();
+  pc::Machine& machine = bench::SwitchOnMachine(pc::ClockMode::Virtual);
   Run run{0, 0};
   const double startMs = hostMs();
   {
@@ -82,19 +78,15 @@ Run virtualRun() {
 
 double realRun() {
   bench::ProgramDirectory directory;
-  pc::MachineConfig config;
-  config.clock = pc::ClockMode::Real;
-  config.audio = "null";
-  devices::UseMachine(std::make_unique<pc::Machine>(config));
-  pc::Machine& machine = devices::TheMachine();
+  pc::Machine& machine = bench::SwitchOnMachine(pc::ClockMode::Real);
   std::atomic<double> desktopMs{0};
   const double startMs = hostMs();
   std::thread watcher([&] {
     while (!desktopShown(machine)) std::this_thread::sleep_for(std::chrono::microseconds(100));
     desktopMs = hostMs() - startMs;
-    TypeKey(machine, bench::kKeyAltX);
+    TypeKey(machine, kbAltX);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    TypeKey(machine, bench::kKeyEnter);
+    TypeKey(machine, kbEnter);
   });
   RunKlopf();
   watcher.join();
