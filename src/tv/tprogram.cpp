@@ -88,7 +88,7 @@ void TProgram::idle() {
   if (statusLine) statusLine->update();
   if (commandSetChanged) {
     commandSetChanged = false;
-    message(this, evBroadcast, cmCommandSetChanged, nullptr);
+    message(this, evBroadcast, cmCommandSetChanged, nullptr);  // to the views, see message()
   }
   // A nap until the next interrupt (the next timer tick or a key) so that a desktop at rest
   // does not spin a core. It ends on a tick, so a step that the tick lets through starts on

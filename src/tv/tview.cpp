@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "tv/tgroup.h"
+#include "tv/tprogram.h"
 #include "tv/tscreen.h"
 
 namespace {
@@ -521,6 +522,13 @@ void* message(TView* receiver, std::uint16_t what, std::uint16_t command, void* 
   if (receiver == nullptr) return nullptr;
   TEvent event = commandEvent(command, infoPtr);
   event.what = what;
-  receiver->handleEvent(event);
+  if (receiver == TProgram::application) {
+    // The application's own handleEvent is the program's loop pass and sees only the events
+    // its loop fetched; notices sent to the application (a view got the focus ...) go to its
+    // views, so that no pass runs from inside a dialog.
+    TProgram::application->TGroup::handleEvent(event);
+  } else {
+    receiver->handleEvent(event);
+  }
   return event.what == evNothing ? event.message.infoPtr : nullptr;
 }

@@ -190,5 +190,7 @@ class TView {
 
 // Sends an event of kind `what` with `command` and `infoPtr` to `receiver`: when the receiver
 // handles it (clears the event), the answer is the event's infoPtr afterwards (the handler
-// sets it, clearEvent makes it the handler itself); nullptr when nobody handled it.
+// sets it, clearEvent makes it the handler itself); nullptr when nobody handled it. Sent to the
+// application, it goes to the application's views only, never to the application's own
+// handleEvent, which is the program's loop pass and sees only the events its loop fetched.
 void* message(TView* receiver, std::uint16_t what, std::uint16_t command, void* infoPtr);

@@ -53,11 +53,14 @@ class DesktopTestApp : public TApplication {
 
   // Every command that reaches the application is recorded and taken.
   void handleEvent(TEvent& event) override {
+    ++passes;
     if (event.what == evNothing) ++emptyPasses;
     TApplication::handleEvent(event);
     if (event.what == evCommand) {
-      commands.push_back(event.message.command);
+      const std::uint16_t command = event.message.command;
+      commands.push_back(command);
       clearEvent(event);
+      if (onCommand) onCommand(command);
     }
   }
 
@@ -86,9 +89,11 @@ class DesktopTestApp : public TApplication {
   }
 
   std::vector<std::uint16_t> commands;
+  std::function<void(std::uint16_t)> onCommand;
   std::deque<std::function<void()>> script;
   long idles = 0;
   long emptyPasses = 0;
+  long passes = 0;  // calls of handleEvent
 };
 
 class DesktopTest : public VirtualMachineTest {

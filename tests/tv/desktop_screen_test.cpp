@@ -131,6 +131,30 @@ TEST_F(DesktopTest, MessageBoxTitleTextButtonsAndResult) {
   EXPECT_EQ(text(20, 8, 21), "\xB0");  // gone again
 }
 
+TEST_F(DesktopTest, AMessageBoxFromACommandHoldsTheLoopAndLeavesTheScreenAsItWas) {
+  std::string during;
+  long passesWhileOpen = -1;
+  app().onCommand = [&](std::uint16_t command) {
+    if (command != cmTestNew) return;
+    const long before = app().passes;
+    messageBox("Nicht erlaubt", mfInformation | mfOKButton);
+    // Not one pass of the application's loop ran while the box was open, not even for the
+    // focus notices of the box coming and going.
+    passesWhileOpen = app().passes - before;
+  };
+  const std::string before = text(0, 10, 80);
+  keys({kbF3});
+  app().script.push_back([&] {
+    during = text(0, 10, 80);
+    dos::StuffKey(kbEnter);
+  });
+  app().script.push_back([&] { EXPECT_EQ(text(0, 10, 80), before); });
+  run();
+  EXPECT_NE(during.find("Nicht erlaubt"), std::string::npos) << during;
+  EXPECT_EQ(passesWhileOpen, 0);
+  EXPECT_EQ(text(0, 10, 80), before);
+}
+
 struct BoxCase {
   const char* name;
   std::uint16_t options;
