@@ -65,9 +65,11 @@ std::unique_ptr<TView> TGroup::remove(TView* view) {
   if (view == nullptr || indexOf(view) == views_.size()) return nullptr;
   const bool wasVisible = view->state & sfVisible;
   view->hide();
+  // A current view that is still current (not selectable: a modal one) gives up focus and
+  // selection, hidden, so it draws nothing on its way out.
+  if (current == view) setCurrent(nullptr, SelectMode::normalSelect);
   Slot slot = take(view);
   view->owner = nullptr;
-  if (current == view) current = nullptr;
   if (wasVisible) view->state |= sfVisible;
   return std::move(slot.owned);
 }

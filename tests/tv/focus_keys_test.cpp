@@ -87,8 +87,11 @@ TEST_F(FocusTest, CodeMaySelectAnotherViewBeforeTheDialogRuns) {
   });
   EXPECT_EQ(desktop().execView(dialog), cmCancel);
   EXPECT_EQ(a->typed, "q");
-  EXPECT_EQ(dialog->owner, nullptr);  // execView took it out again
-  EXPECT_TRUE(desktop().current == nullptr || desktop().current != dialog);
+  EXPECT_EQ(dialog->owner, nullptr);  // execView took it out again, without focus or selection
+  EXPECT_FALSE(dialog->getState(sfFocused));
+  EXPECT_FALSE(dialog->getState(sfSelected));
+  EXPECT_FALSE(dialog->getState(sfModal));
+  EXPECT_NE(desktop().current, dialog);
 }
 
 TEST_F(FocusTest, ModalDialogKeepsStatusLineKeysAndEscToItself) {
