@@ -113,6 +113,30 @@ TEST_F(WholeProgramPlaybackTest, F2PlaysStepsOf188TicksRollsEveryFourBarsAndTheV
   EXPECT_TRUE(program.screenAt(quitMs + 1900).shows("Return drücken"_cp437)) << program.screenAt(quitMs + 1900).dump();
 }
 
+// On the card the last step's sample still plays after Alt-X: the card's speaker output goes
+// off 200 ms after it started.
+TEST_F(WholeProgramPlaybackTest, AltXLetsTheLastSampleSound200MsBeforeTheCardGoesQuiet) {
+  constexpr unsigned kDspWritePort = 0x22C, kDspSingleCycle8 = 0x14, kDspSpeakerOff = 0xD3;
+  program.writeFile("klopf.ini", ShippedSettings("VOC", true));
+  program.setEnvironment("BLASTER", "A220 I7 D1 T6");
+  const double quitMs = during(5);
+  program.type({{kStartMs, kKeyF2}, {quitMs, kKeyAltX}, {quitMs + 1000, kKeyEnter}});
+  ASSERT_EQ(program.run(), 0);
+  std::vector<double> sampleStarts, speakerOffs;
+  for (const TraceEntry& e : WritesTo(program.trace(), kDspWritePort)) {
+    if (e.value == kDspSingleCycle8) sampleStarts.push_back(e.ms);
+    if (e.value == kDspSpeakerOff && !sampleStarts.empty() && e.ms > sampleStarts.back()) speakerOffs.push_back(e.ms);
+  }
+  ASSERT_GE(sampleStarts.size(), 7u);
+  // A sample starts and the pass goes on at once, so Alt-X is typed while the pass waits for
+  // the next step: that step sounds, then the step of the pass that reads the key.
+  EXPECT_GT(sampleStarts[sampleStarts.size() - 2], quitMs);
+  EXPECT_LT(sampleStarts[sampleStarts.size() - 3], quitMs);
+  ASSERT_FALSE(speakerOffs.empty());
+  EXPECT_GE(speakerOffs.front() - sampleStarts.back(), 200);
+  EXPECT_LT(speakerOffs.front() - sampleStarts.back(), 210);
+}
+
 TEST_F(WholeProgramPlaybackTest, CountInPlaysEightStepsOfTheFirstStepsHiHatOnlyFromStopped) {
   program.at(kStartMs - 100, [] { PlaybackSettings.CountIn = true; });  // the options dialog's check box
   program.type({{kStartMs, kKeyF2}, {during(10), kKeyF2}, {during(12), kKeyEsc}, {during(20), kKeyAltX},
