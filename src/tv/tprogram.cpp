@@ -31,6 +31,8 @@ TProgram::TProgram() : TGroup(TRect(0, 0, TScreen::width(), TScreen::height())) 
   application = this;
   state = sfVisible | sfSelected | sfFocused | sfModal | sfExposed;
   options = 0;
+  curCommandSet = defaultCommands();
+  commandSetChanged = false;
 }
 
 TProgram::~TProgram() {

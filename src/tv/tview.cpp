@@ -8,19 +8,14 @@
 #include "tv/tprogram.h"
 #include "tv/tscreen.h"
 
-namespace {
-
-TCommandSet initialCommands() {
+TCommandSet TView::defaultCommands() {
   TCommandSet set;
   set.set();
-  // Window commands are enabled while a window that offers them is active.
   for (std::uint16_t c : {cmZoom, cmClose, cmResize, cmNext, cmPrev}) set.reset(c);
   return set;
 }
 
-}  // namespace
-
-TCommandSet TView::curCommandSet = initialCommands();
+TCommandSet TView::curCommandSet = TView::defaultCommands();
 bool TView::commandSetChanged = false;
 
 // --- Writing ---------------------------------------------------------------------------------

@@ -168,6 +168,9 @@ class TView {
   static void disableCommands(const TCommandSet& commands);
   static void getCommands(TCommandSet& commands);
   static void setCommands(const TCommandSet& commands);
+  // Every command but those of windows (cmZoom, cmClose, cmResize, cmNext, cmPrev), which a
+  // window enables while it is active; each application starts with these.
+  static TCommandSet defaultCommands();
 
   TGroup* owner = nullptr;
   TPoint origin;  // top-left corner in the owner
@@ -180,7 +183,7 @@ class TView {
   std::uint16_t options = 0;
   std::uint16_t eventMask = evMouseDown | evKeyDown | evCommand;
 
-  static TCommandSet curCommandSet;   // every command enabled but those of windows (cmZoom ...)
+  static TCommandSet curCommandSet;
   static bool commandSetChanged;      // idle() broadcasts cmCommandSetChanged and clears it
 
  protected:
