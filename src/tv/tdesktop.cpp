@@ -30,15 +30,17 @@ std::vector<TView*> tileable(TGroup& group) {
 void TDeskTop::tile(const TRect& area) {
   const auto views = tileable(*this);
   if (views.empty()) return;
-  // As square a grid as the number of windows allows, columns first.
+  // As square a grid as the number of windows allows; the last row shares its width among
+  // the windows left for it.
   const int n = static_cast<int>(views.size());
   const int cols = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
   const int rows = (n + cols - 1) / cols;
   const int w = area.b.x - area.a.x, h = area.b.y - area.a.y;
   lock();
   for (int i = 0; i < n; ++i) {
-    const int c = i % cols, r = i / cols;
-    TRect bounds(area.a.x + c * w / cols, area.a.y + r * h / rows, area.a.x + (c + 1) * w / cols,
+    const int r = i / cols, c = i % cols;
+    const int inRow = std::min(cols, n - r * cols);
+    TRect bounds(area.a.x + c * w / inRow, area.a.y + r * h / rows, area.a.x + (c + 1) * w / inRow,
                  area.a.y + (r + 1) * h / rows);
     views[static_cast<std::size_t>(i)]->locate(bounds);
   }

@@ -74,6 +74,23 @@ TEST_F(DesktopTest, ActiveAndPassiveWindowsWithShadows) {
   EXPECT_EQ(desktop().last(), first);
 }
 
+TEST_F(DesktopTest, TileAndCascadeArrangeTheTileableWindows) {
+  std::vector<TWindow*> windows;
+  for (int i = 0; i < 3; ++i) {
+    windows.push_back(desktop().insert(std::make_unique<TWindow>(TRect(5, 5, 30, 12), "W", i + 1)));
+    windows.back()->options |= ofTileable;
+  }
+  auto* fixed = desktop().insert(std::make_unique<TWindow>(TRect(1, 1, 20, 8), "Fest", wnNoNumber));
+  desktop().tile(desktop().getExtent());
+  // Two columns of the 80 x 23 desktop; the third window has the lower row to itself.
+  EXPECT_EQ(windows[0]->getBounds(), TRect(0, 0, 40, 11));
+  EXPECT_EQ(windows[1]->getBounds(), TRect(40, 0, 80, 11));
+  EXPECT_EQ(windows[2]->getBounds(), TRect(0, 11, 80, 23));
+  EXPECT_EQ(fixed->getBounds(), TRect(1, 1, 20, 8));
+  desktop().cascade(desktop().getExtent());
+  EXPECT_EQ(windows[1]->getBounds(), TRect(1, 1, 80, 23));
+}
+
 TEST_F(DesktopTest, GreyDialogColoursAndCentring) {
   auto dialog = std::make_unique<TDialog>(TRect(0, 0, 40, 10), "Dialog");
   dialog->options |= ofCentered;
