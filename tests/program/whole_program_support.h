@@ -26,7 +26,8 @@
 
 namespace program_test {
 
-// PC key codes (scan code high byte, character low byte).
+// PC key codes (scan code high byte, character low byte), written out here and not taken from
+// the framework, so that a wrong code there shows.
 constexpr std::uint16_t kKeyEnter = 0x1C0D;
 constexpr std::uint16_t kKeyEsc = 0x011B;
 constexpr std::uint16_t kKeyF2 = 0x3C00;
