@@ -80,7 +80,9 @@ TEST_P(WholeProgramSoundModesTest, F2PlaysAudibleStepsOnTheirTicks) {
   ASSERT_GE(starts.size(), static_cast<std::size_t>(kStepsPlayed)) << mode.settingsWord;
   const testing_support::Wav sound = program.sound();
   for (std::size_t i = 0; i < starts.size(); ++i) {
-    if (i > 0) EXPECT_NEAR(starts[i] - starts[i - 1], kStepMsAtTempo80, 0.05) << mode.settingsWord << " step " << i;
+    if (i > 0) {
+      EXPECT_NEAR(starts[i] - starts[i - 1], kStepMsAtTempo80, 0.05) << mode.settingsWord << " step " << i;
+    }
     const auto from = static_cast<std::size_t>(starts[i] * sound.sampleRate / 1000);
     const auto to = from + static_cast<std::size_t>(sound.sampleRate / 50);  // the first 20 ms
     ASSERT_LE(to, sound.samples.size());
