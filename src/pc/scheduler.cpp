@@ -1,31 +1,39 @@
 #include "pc/scheduler.h"
 
+#include <algorithm>
+
 namespace pc {
+namespace {
+
+// Orders the vector latest first, so that the event due next is at its back.
+template <class E>
+bool runsLater(const E& a, EmuTime time, std::uint64_t id) {
+  return a.time > time || (a.time == time && a.id > id);
+}
+
+}  // namespace
 
 Scheduler::EventId Scheduler::schedule(EmuTime at, Callback callback) {
   const EventId id = nextId_++;
-  events_.emplace(std::make_pair(at, id), std::move(callback));
+  auto place = std::find_if(events_.begin(), events_.end(), [&](const Event& e) { return !runsLater(e, at, id); });
+  events_.insert(place, Event{at, id, std::move(callback)});
   return id;
 }
 
 void Scheduler::cancel(EventId id) {
-  for (auto it = events_.begin(); it != events_.end(); ++it) {
-    if (it->first.second == id) {
-      events_.erase(it);
-      return;
-    }
-  }
+  std::erase_if(events_, [id](const Event& e) { return e.id == id; });
 }
 
 std::optional<EmuTime> Scheduler::nextTime() const {
   if (events_.empty()) return std::nullopt;
-  return events_.begin()->first.first;
+  return events_.back().time;
 }
 
 bool Scheduler::runNext(EmuTime upTo) {
-  if (events_.empty() || events_.begin()->first.first > upTo) return false;
-  auto node = events_.extract(events_.begin());
-  node.mapped()(node.key().first);
+  if (events_.empty() || events_.back().time > upTo) return false;
+  Event event = std::move(events_.back());
+  events_.pop_back();
+  event.callback(event.time);
   return true;
 }
 

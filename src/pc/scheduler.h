@@ -1,12 +1,14 @@
 #pragma once
 // Timed device events on the emulated timeline (a timer reaching terminal count, a transfer
 // ending). Devices schedule them; the machine runs each when the clock passes its time.
+// A machine has a handful of events at a time, so they sit in one small vector, latest first:
+// scheduling and running them allocates nothing once it has grown (a timer tick 1000 times a
+// second costs no heap traffic).
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
-#include <utility>
+#include <vector>
 
 #include "pc/emu_time.h"
 
@@ -24,8 +26,12 @@ class Scheduler {
   bool runNext(EmuTime upTo);
 
  private:
-  // Ordered by time, then by the order of scheduling, so equal times run first-come first.
-  std::map<std::pair<EmuTime, EventId>, Callback> events_;
+  struct Event {
+    EmuTime time;
+    EventId id;  // equal times run first-come first-served
+    Callback callback;
+  };
+  std::vector<Event> events_;  // the earliest at the back
   EventId nextId_ = 1;
 };
 
