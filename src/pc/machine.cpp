@@ -2,9 +2,10 @@
 
 #include <linux/futex.h>
 #include <pthread.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +22,12 @@ constexpr std::uint8_t kTimerVector = 0x08;
 constexpr std::uint16_t kPicMasterCommand = 0x20;
 constexpr std::uint8_t kEndOfInterrupt = 0x20;
 
+constexpr EmuTime kNever = INT64_MAX;
+// How far the interrupt thread's alarm stands behind the next event while a thread sleeps that
+// takes it: a sleeper that leaves sets it a period on before it rings, and it rings only for a
+// sleeper that overslept this much.
+constexpr EmuTime kBackstopGrace = kNanosPerMs / 2;
+
 std::int64_t steadyNanos() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -36,11 +43,16 @@ void tuneForTimeliness() {
   pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
 }
 
-// The halt: a bare futex on the delivery counter. (std::atomic::wait spins with sched_yield
-// first, which costs a core a few per cent at 1000 interrupts a second.)
+timespec toTimespec(std::int64_t nanos) {
+  return timespec{static_cast<time_t>(nanos / kNanosPerSecond), static_cast<long>(nanos % kNanosPerSecond)};
+}
+
+// The waits sleep on a bare futex. (std::atomic::wait spins with sched_yield first, which
+// costs a core a few per cent at 1000 interrupts a second.) kNever: no timeout.
 void futexWait(std::atomic<std::uint32_t>& word, std::uint32_t seen, std::int64_t timeoutNanos) {
-  timespec timeout{static_cast<time_t>(timeoutNanos / 1'000'000'000), static_cast<long>(timeoutNanos % 1'000'000'000)};
-  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, seen, &timeout, nullptr, 0);
+  timespec timeout = toTimespec(timeoutNanos);
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, seen,
+          timeoutNanos == kNever ? nullptr : &timeout, nullptr, 0);
 }
 void futexWakeAll(std::atomic<std::uint32_t>& word) {
   syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);
@@ -52,6 +64,37 @@ std::string environment(const char* name) {
 }
 
 }  // namespace
+
+// A timer file on the host's monotonic clock: any thread may set it earlier, later or off
+// without waking the interrupt thread that sleeps on it, so the backstop follows the sleepers
+// at the cost of a system call, not of a context switch.
+class Machine::BackstopTimer {
+ public:
+  BackstopTimer() : fd_(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC)) {
+    if (fd_ < 0) std::fprintf(stderr, "klopf: no timer file, the interrupt thread polls\n");
+  }
+  ~BackstopTimer() {
+    if (fd_ >= 0) close(fd_);
+  }
+  BackstopTimer(const BackstopTimer&) = delete;
+  BackstopTimer& operator=(const BackstopTimer&) = delete;
+
+  // Rings at a monotonic time in nanoseconds (at once if it has passed); 0 switches it off.
+  void ringAt(std::int64_t monotonicNanos) {
+    if (fd_ < 0) return;
+    itimerspec setting{};
+    setting.it_value = toTimespec(monotonicNanos);
+    timerfd_settime(fd_, TFD_TIMER_ABSTIME, &setting, nullptr);
+  }
+  // Sleeps until it rings (or returns early; the caller looks again either way).
+  void wait() {
+    std::uint64_t rings = 0;
+    if (fd_ < 0 || read(fd_, &rings, sizeof rings) < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+ private:
+  int fd_;
+};
 
 MachineConfig MachineConfig::fromEnvironment() {
   MachineConfig config;
@@ -68,11 +111,13 @@ struct Machine::ThreadState {
   EmuTime last = 0;      // the thread's emulated time never runs backwards
   int cpuDepth = 0;      // >0 while this thread has interrupts disabled or runs a handler
   bool tuned = false;    // timer slack lowered for precise wake-ups
+  bool takesInterrupts = false;  // in a wait or delivery that looks for due work before it sleeps
+  bool sleeping = false;         // counted among the machine's sleepers
 };
 
 Machine::ThreadState& Machine::threadState() {
   thread_local ThreadState state;
-  if (state.machine != id_) state = ThreadState{id_, 0, 0, 0, false};
+  if (state.machine != id_) state = ThreadState{id_, 0, 0, 0, false, false, false};
   return state;
 }
 
@@ -99,6 +144,7 @@ Machine::Machine(MachineConfig config)
   installDevices(*this);
 
   if (!isVirtual()) {
+    backstop_ = std::make_unique<BackstopTimer>();
     interruptThread_ = std::thread([this] { interruptThreadLoop(); });
     if (sink_->pullsSamples()) {
       sink_->start([this](float* out, std::size_t frames) { pullAudio(out, frames); });
@@ -117,9 +163,10 @@ Machine::~Machine() {
   {
     auto guard = lock();
     stopping_ = true;
+    if (backstop_) setBackstop(hostNow());
+    wakeSleepers();
   }
-  eventWake_.notify_all();
-  releaseHalted();
+  pumpWake_.notify_all();
   if (interruptThread_.joinable()) interruptThread_.join();
   if (audioPumpThread_.joinable()) audioPumpThread_.join();
   finishAudio();
@@ -145,9 +192,32 @@ void Machine::runDueEvents(EmuTime upTo) {
   }
 }
 
+EmuTime Machine::nextEventTime() const { return scheduler_.nextTime().value_or(kNever); }
+
 void Machine::requestInterrupt(int line, EmuTime t) {
   pic_.request(line, t);
-  if (!isVirtual()) eventWake_.notify_one();
+  watchForDueWork();
+}
+
+// Real time, after anything that may bring work forward (a request, an end of interrupt, an
+// unmasked line, a new timer rate): makes sure a thread wakes for it in time. A thread that
+// takes interrupts looks again itself before it sleeps.
+void Machine::watchForDueWork() {
+  if (isVirtual() || threadState().takesInterrupts) return;
+  const bool deliverable = pic_.hasDeliverable();
+  const EmuTime next = nextEventTime();
+  if (sleepers_.load() > 0) {
+    if (deliverable || next < sleepersCover_) wakeSleepers();
+  } else {
+    const EmuTime due = deliverable ? hostNow() : next;
+    if (due < backstopAt_) setBackstop(due);
+  }
+}
+
+void Machine::setBackstop(EmuTime at) {
+  if (at == backstopAt_) return;
+  backstopAt_ = at;
+  backstop_->ringAt(at == kNever ? 0 : std::max<std::int64_t>(at + hostEpoch_, 1));
 }
 
 // ---- Port access ----
@@ -158,6 +228,7 @@ void Machine::portOut(std::uint16_t port, std::uint8_t value) {
     auto guard = lock();
     if (!isVirtual()) runDueEvents(t);
     bus_.write(port, value, t);
+    watchForDueWork();
   }
   afterPortWrite();
 }
@@ -166,27 +237,14 @@ std::uint8_t Machine::portIn(std::uint16_t port) {
   const EmuTime t = now();
   auto guard = lock();
   if (!isVirtual()) runDueEvents(t);
-  return bus_.read(port, t);
+  const std::uint8_t value = bus_.read(port, t);
+  watchForDueWork();
+  return value;
 }
 
 void Machine::afterPortWrite() {
-  // An end of interrupt, an unmasked line or a new timer rate may let a request through or
-  // bring the next event forward.
-  if (isVirtual()) {
-    if (threadState().cpuDepth == 0) deliverPending();
-    return;
-  }
-  wakeInterruptThread();
-}
-
-void Machine::wakeInterruptThread() {
-  bool wake;
-  {
-    auto guard = lock();
-    const auto next = scheduler_.nextTime();
-    wake = pic_.hasDeliverable() || (next && *next < interruptThreadDeadline_);
-  }
-  if (wake) eventWake_.notify_one();
+  // Virtual time: an end of interrupt or an unmasked line may let a request through now.
+  if (isVirtual() && threadState().cpuDepth == 0) deliverPending();
 }
 
 // ---- Interrupt vectors and the interrupt flag ----
@@ -214,7 +272,8 @@ void Machine::enableInterrupts() {
     deliverPending();
   } else {
     cpuMutex_.unlock();
-    wakeInterruptThread();
+    auto guard = lock();
+    watchForDueWork();
   }
 }
 
@@ -247,13 +306,14 @@ void Machine::deliverPending() {
     self.cpuDepth = 0;
     lastDeliveredAt_ = delivery.requestedAt;
     ++delivered_;
-    releaseHalted();
+    wakeSleepers();
   }
 }
 
-void Machine::releaseHalted() {
-  ++haltWord_;
-  if (halted_.load() > 0) futexWakeAll(haltWord_);
+void Machine::wakeSleepers() {
+  ++wakeWord_;
+  // A sleeper that delivers need not wake itself.
+  if (sleepers_.load() > (threadState().sleeping ? 1 : 0)) futexWakeAll(wakeWord_);
 }
 
 void Machine::biosTimerHandler() {
@@ -272,8 +332,12 @@ void Machine::delay(EmuTime duration) {
   }
   ThreadState& self = threadState();
   const EmuTime target = now() + duration;
-  std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
-      std::chrono::nanoseconds(target + hostEpoch_)));
+  if (self.cpuDepth > 0) {  // interrupts disabled: a plain sleep
+    std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
+        std::chrono::nanoseconds(target + hostEpoch_)));
+  } else {  // interrupts enabled: the sleep takes the ticks that fall in it, as a halt does
+    sleepTakingInterrupts(target, false);
+  }
   // The wait ends exactly `duration` later on the emulated clock, whatever the host overslept.
   self.lag = std::min(hostNow() - target, kMaxLag);
   self.last = std::max(self.last, target);
@@ -304,35 +368,58 @@ void Machine::waitForInterrupt() {
     delay(kNanosPerMs);
     return;
   }
-  // The halted thread takes the next interrupt itself: it sleeps until the next device event
-  // and delivers on its own, so a tick costs one wake-up, not two. The interrupt thread stays
-  // as the backstop for interrupts that fall while the program is busy.
+  sleepTakingInterrupts(kNever, true);
+  // The program goes on at the time of the interrupt that woke it.
+  self.lag = std::min(hostNow() - lastDeliveredAt_.load(), kMaxLag);
+}
+
+// Real time, interrupts enabled: sleeps until host time `until` or, with `untilInterrupt`, until
+// an interrupt has been handled, waking at every device event on the way to run it and deliver
+// what it raises on this thread. While it sleeps the interrupt thread's alarm stands a grace
+// behind the next event, and leaving sets it again without waking that thread: a tick costs one
+// wake-up, and an interrupt that falls while the program is busy still comes within a grace.
+void Machine::sleepTakingInterrupts(EmuTime until, bool untilInterrupt) {
+  ThreadState& self = threadState();
   if (!self.tuned) {
     prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
     self.tuned = true;
   }
-  const std::uint32_t seen = haltWord_.load();
-  ++halted_;
-  while (haltWord_.load() == seen) {
-    std::optional<EmuTime> next;
-    bool deliverable;
-    {
-      auto guard = lock();
-      if (stopping_) break;
-      runDueEvents(hostNow());
-      deliverable = pic_.hasDeliverable();
-      next = scheduler_.nextTime();
-    }
-    if (deliverable) {
+  const std::uint64_t seen = delivered_.load();
+  self.takesInterrupts = true;
+  auto guard = lock();
+  ++sleepers_;
+  self.sleeping = true;
+  for (;;) {
+    // Read before looking, so that a delivery or a call after the look ends the sleep at once.
+    const std::uint32_t word = wakeWord_.load();
+    if (stopping_) break;
+    runDueEvents(hostNow());
+    if (untilInterrupt && delivered_.load() != seen) break;
+    if (pic_.hasDeliverable()) {
+      guard.unlock();
       deliverPending();
+      guard.lock();
       continue;
     }
-    const EmuTime wait = next ? std::max<EmuTime>(*next - hostNow(), 0) : 100 * kNanosPerMs;
-    if (wait > 0) futexWait(haltWord_, seen, wait);
+    if (hostNow() >= until) break;
+    const EmuTime next = nextEventTime();
+    sleepersCover_ = next;
+    if (next != kNever && backstopAt_ < next + kBackstopGrace) setBackstop(next + kBackstopGrace);
+    const EmuTime wakeAt = std::min(next, until);
+    guard.unlock();
+    const EmuTime wait = wakeAt == kNever ? kNever : wakeAt - hostNow();
+    if (wait > 0) futexWait(wakeWord_, word, wait);
+    guard.lock();
   }
-  --halted_;
-  // The program goes on at the time of the interrupt that woke it.
-  self.lag = std::min(hostNow() - lastDeliveredAt_.load(), kMaxLag);
+  --sleepers_;
+  self.sleeping = false;
+  self.takesInterrupts = false;
+  const EmuTime next = nextEventTime();
+  if (sleepers_.load() > 0) {
+    if (pic_.hasDeliverable() || next < sleepersCover_) wakeSleepers();
+  } else if (!stopping_) {
+    setBackstop(pic_.hasDeliverable() ? hostNow() : next == kNever ? kNever : next + kBackstopGrace);
+  }
 }
 
 void Machine::runUntil(EmuTime t) {
@@ -382,15 +469,18 @@ void Machine::finishAudio() {
   sink_->finish();
 }
 
+// Feeds a file or the null sink in real time. Nobody listens to these while they are written,
+// so the pump wakes only every 20 ms, not at an audio device's pace.
 void Machine::audioPumpLoop() {
   std::vector<float> buffer;
   auto guard = lock();
   while (!stopping_) {
     const EmuTime upTo = hostNow() - kMaxLag;
     runDueEvents(upTo);
+    watchForDueWork();
     mixer_.mixTo(samplePosition(upTo), buffer);
     sink_->write(buffer.data(), buffer.size());
-    eventWake_.wait_for(guard, std::chrono::milliseconds(5));
+    pumpWake_.wait_for(guard, std::chrono::milliseconds(20));
   }
 }
 
@@ -407,6 +497,7 @@ void Machine::pullAudio(float* out, std::size_t frames) {
     start = mixer_.mixedTo();
   }
   runDueEvents(host - kMaxLag);
+  watchForDueWork();
   const std::int64_t end = std::min<std::int64_t>(start + static_cast<std::int64_t>(frames), newest);
   mixer_.mixTo(end, mixBuffer_);
   std::fill(out, out + frames, 0.0f);
@@ -417,6 +508,7 @@ void Machine::pullAudio(float* out, std::size_t frames) {
 
 void Machine::interruptThreadLoop() {
   tuneForTimeliness();
+  threadState().takesInterrupts = true;
   auto guard = lock();
   while (!stopping_) {
     runDueEvents(hostNow());
@@ -426,12 +518,17 @@ void Machine::interruptThreadLoop() {
       guard.lock();
       continue;
     }
-    const auto next = scheduler_.nextTime();
-    // While a thread is halted it takes the interrupts itself; wake only if it does not.
-    const EmuTime grace = halted_.load() > 0 ? kNanosPerMs / 2 : 0;
-    interruptThreadDeadline_ = next ? *next + grace : hostNow() + 100 * kNanosPerMs;
-    eventWake_.wait_until(guard, std::chrono::steady_clock::time_point(
-                                     std::chrono::nanoseconds(interruptThreadDeadline_ + hostEpoch_)));
+    const EmuTime next = nextEventTime();
+    if (sleepers_.load() > 0) {
+      // The sleepers take the next event themselves; a handler of ours may have brought it forward.
+      if (next < sleepersCover_) wakeSleepers();
+      setBackstop(next == kNever ? kNever : next + kBackstopGrace);
+    } else {
+      setBackstop(next);
+    }
+    guard.unlock();
+    backstop_->wait();
+    guard.lock();
   }
 }
 

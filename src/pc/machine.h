@@ -9,10 +9,15 @@
 // runs, so delivery waits while the program has interrupts disabled and a handler's own
 // disable/enable pairs nest inside its delivery.
 //
-// Real time: a host thread sleeps until the next device event (a timer period ending), runs
-// it and delivers the interrupts that result. A thread's emulated time after a wait is the time
-// of the event that ended it and then runs on with the host clock, never more than kMaxLag
-// behind it, so the sound of a step starts exactly on its tick whatever the host's jitter.
+// Real time: whoever waits takes the interrupts. A thread halted in waitForInterrupt() or
+// sleeping in delay() with interrupts enabled sleeps until the next device event (a timer
+// period ending), runs it and delivers the interrupts that result itself, so a tick costs one
+// host wake-up. The interrupt thread is the backstop for interrupts that fall while the program
+// is busy: its alarm stands at the next event while nobody waits and a grace behind it while
+// someone does, and a thread that stops waiting sets it again without waking it.
+// A thread's emulated time after a wait is the time of the event that ended it and then runs
+// on with the host clock, never more than kMaxLag behind it, so the sound of a step starts
+// exactly on its tick whatever the host's jitter.
 // Virtual time: no thread; waits advance the clock from event to event and run the handlers
 // on the calling thread.
 
@@ -117,14 +122,20 @@ class Machine {
 
  private:
   struct ThreadState;
+  class BackstopTimer;
   ThreadState& threadState();
   EmuTime hostNow() const;
 
-  void runDueEvents(EmuTime upTo);  // under the bus lock
+  // Under the bus lock:
+  void runDueEvents(EmuTime upTo);
+  EmuTime nextEventTime() const;
+  void watchForDueWork();
+  void setBackstop(EmuTime at);
+
   void deliverPending();
   void afterPortWrite();
-  void wakeInterruptThread();
-  void releaseHalted();
+  void sleepTakingInterrupts(EmuTime until, bool untilInterrupt);
+  void wakeSleepers();
 
   void advanceVirtual(EmuTime target, bool deliver);
   void pumpVirtualAudio(bool all);
@@ -140,7 +151,8 @@ class Machine {
 
   mutable std::mutex busMutex_;
   std::mutex cpuMutex_;  // held while the processor's interrupt flag is clear
-  std::condition_variable eventWake_;      // the interrupt thread's sleep
+  std::condition_variable pumpWake_;       // the audio pump's sleep, cut short at switch-off
+  std::unique_ptr<BackstopTimer> backstop_;  // the interrupt thread's alarm (real time)
 
   host::Mixer mixer_;
   std::unique_ptr<host::AudioSink> sink_;
@@ -157,10 +169,13 @@ class Machine {
   std::atomic<EmuTime> virtualNow_{0};
   std::atomic<std::uint32_t> biosTicks_{0};
   std::atomic<std::uint64_t> delivered_{0};
-  std::atomic<std::uint32_t> haltWord_{0};  // changes after every delivery; halted threads sleep on it
-  std::atomic<int> halted_{0};
+  // Threads sleeping in a wait that takes interrupts sleep on the wake word; it changes after
+  // every delivery and whenever work falls due that they must look at.
+  std::atomic<std::uint32_t> wakeWord_{0};
+  std::atomic<int> sleepers_{0};           // changed under the bus lock
+  EmuTime sleepersCover_ = 0;              // under the bus lock: the sleepers wake for events up to it
+  EmuTime backstopAt_ = 0;                 // under the bus lock: when the alarm rings
   std::atomic<EmuTime> lastDeliveredAt_{0};
-  EmuTime interruptThreadDeadline_ = 0;    // under the bus lock
   bool stopping_ = false;                  // under the bus lock
   bool audioFinished_ = false;
   std::vector<float> mixBuffer_;
