@@ -24,6 +24,7 @@ pc::Machine& TheMachine() {
 
 void UseMachine(std::unique_ptr<pc::Machine> machine) {
   std::lock_guard<std::mutex> guard(slotMutex);
+  if (slot()) slot()->switchOff();  // a handler in flight still finds its machine
   slot().reset();
   slot() = std::move(machine);
 }

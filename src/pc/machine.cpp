@@ -155,6 +155,13 @@ Machine::Machine(MachineConfig config)
 }
 
 Machine::~Machine() {
+  switchOff();
+  finishAudio();
+  Machine* me = this;
+  currentMachine.compare_exchange_strong(me, nullptr);
+}
+
+void Machine::switchOff() {
   ThreadState& self = threadState();
   if (self.cpuDepth > 0) {  // switched off with interrupts disabled
     self.cpuDepth = 0;
@@ -169,9 +176,6 @@ Machine::~Machine() {
   pumpWake_.notify_all();
   if (interruptThread_.joinable()) interruptThread_.join();
   if (audioPumpThread_.joinable()) audioPumpThread_.join();
-  finishAudio();
-  Machine* me = this;
-  currentMachine.compare_exchange_strong(me, nullptr);
 }
 
 Machine* Machine::current() { return currentMachine.load(); }

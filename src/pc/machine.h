@@ -62,6 +62,10 @@ class Machine {
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
+  // Stops the machine's own threads (the destructor does it too). Whoever hands the machine
+  // out calls it first, so that a handler still running on the interrupt thread finds it.
+  void switchOff();
+
   // The machine switched on last and still on, or nullptr. The program has one at a time; a
   // test may build the next before the last is switched off.
   static Machine* current();
