@@ -45,6 +45,7 @@ std::unique_ptr<AudioSink> makeAudioSink(const std::string& setting) {
   }
   std::string error;
   if (auto sink = makeSdlAudioSink(error)) return sink;
+  while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();  // one line
   std::fprintf(stderr, "klopf: audio: no audio device (%s); no sound\n", error.c_str());
   return makeNullAudioSink();
 }
