@@ -26,7 +26,7 @@ constexpr EmuTime kNever = INT64_MAX;
 // How far the interrupt thread's alarm stands behind the next event while a thread sleeps that
 // takes it: a sleeper that leaves sets it a period on before it rings, and it rings only for a
 // sleeper that overslept this much.
-constexpr EmuTime kBackstopGrace = kNanosPerMs / 2;
+constexpr EmuTime kBackstopGrace = kNanosPerMs / 4;
 
 std::int64_t steadyNanos() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -47,12 +47,13 @@ timespec toTimespec(std::int64_t nanos) {
   return timespec{static_cast<time_t>(nanos / kNanosPerSecond), static_cast<long>(nanos % kNanosPerSecond)};
 }
 
-// The waits sleep on a bare futex. (std::atomic::wait spins with sched_yield first, which
-// costs a core a few per cent at 1000 interrupts a second.) kNever: no timeout.
-void futexWait(std::atomic<std::uint32_t>& word, std::uint32_t seen, std::int64_t timeoutNanos) {
-  timespec timeout = toTimespec(timeoutNanos);
-  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_PRIVATE, seen,
-          timeoutNanos == kNever ? nullptr : &timeout, nullptr, 0);
+// The waits sleep on a bare futex until a monotonic time in nanoseconds (kNever: no timeout).
+// (std::atomic::wait spins with sched_yield first, which costs a core a few per cent at 1000
+// interrupts a second.)
+void futexWaitUntil(std::atomic<std::uint32_t>& word, std::uint32_t seen, std::int64_t monotonicNanos) {
+  timespec deadline = toTimespec(monotonicNanos);
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_BITSET_PRIVATE, seen,
+          monotonicNanos == kNever ? nullptr : &deadline, nullptr, FUTEX_BITSET_MATCH_ANY);
 }
 void futexWakeAll(std::atomic<std::uint32_t>& word) {
   syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);
@@ -397,7 +398,8 @@ void Machine::sleepTakingInterrupts(EmuTime until, bool untilInterrupt) {
     // Read before looking, so that a delivery or a call after the look ends the sleep at once.
     const std::uint32_t word = wakeWord_.load();
     if (stopping_) break;
-    runDueEvents(hostNow());
+    const EmuTime host = hostNow();
+    runDueEvents(host);
     if (untilInterrupt && delivered_.load() != seen) break;
     if (pic_.hasDeliverable()) {
       guard.unlock();
@@ -405,14 +407,13 @@ void Machine::sleepTakingInterrupts(EmuTime until, bool untilInterrupt) {
       guard.lock();
       continue;
     }
-    if (hostNow() >= until) break;
+    if (host >= until) break;
     const EmuTime next = nextEventTime();
     sleepersCover_ = next;
     if (next != kNever && backstopAt_ < next + kBackstopGrace) setBackstop(next + kBackstopGrace);
     const EmuTime wakeAt = std::min(next, until);
     guard.unlock();
-    const EmuTime wait = wakeAt == kNever ? kNever : wakeAt - hostNow();
-    if (wait > 0) futexWait(wakeWord_, word, wait);
+    futexWaitUntil(wakeWord_, word, wakeAt == kNever ? kNever : wakeAt + hostEpoch_);
     guard.lock();
   }
   --sleepers_;
