@@ -111,6 +111,7 @@ struct Machine::ThreadState {
   EmuTime lag = 0;       // host time minus this thread's emulated time
   EmuTime last = 0;      // the thread's emulated time never runs backwards
   int cpuDepth = 0;      // >0 while this thread has interrupts disabled or runs a handler
+  bool inHandler = false;  // runs a handler: its flag belongs to the delivery
   bool tuned = false;    // timer slack lowered for precise wake-ups
   bool takesInterrupts = false;  // in a wait or delivery that looks for due work before it sleeps
   bool sleeping = false;         // counted among the machine's sleepers
@@ -118,7 +119,7 @@ struct Machine::ThreadState {
 
 Machine::ThreadState& Machine::threadState() {
   thread_local ThreadState state;
-  if (state.machine != id_) state = ThreadState{id_, 0, 0, 0, false, false, false};
+  if (state.machine != id_) state = ThreadState{.machine = id_};
   return state;
 }
 
@@ -271,7 +272,10 @@ void Machine::disableInterrupts() {
 
 void Machine::enableInterrupts() {
   ThreadState& self = threadState();
-  if (self.cpuDepth == 0) return;
+  // A handler runs with the flag held by its delivery; its own enable (as after an STI without
+  // a CLI before) cannot give that up.
+  const int floor = self.inHandler ? 1 : 0;
+  if (self.cpuDepth <= floor) return;
   if (--self.cpuDepth > 0) return;
   if (isVirtual()) {
     deliverPending();
@@ -307,7 +311,9 @@ void Machine::deliverPending() {
       if (trace_) trace_->interrupt(isVirtual() ? virtualNow_.load() : now(), delivery.vector, delivery.line);
     }
     self.cpuDepth = 1;
+    self.inHandler = true;
     if (handler != nullptr) handler();
+    self.inHandler = false;
     self.cpuDepth = 0;
     lastDeliveredAt_ = delivery.requestedAt;
     ++delivered_;

@@ -118,3 +118,26 @@ TEST_F(TimerInterruptTest, VirtualRunsAreDeterministic) {
 }
 
 }  // namespace
+
+namespace {
+
+std::atomic<bool> enabledInsideHandler{false};
+
+void handlerThatOnlyEnables() {
+  ++ticks;
+  EnableInterrupts();  // an STI without a CLI before: the delivery keeps the flag
+  if (devices::TheMachine().interruptsEnabled()) enabledInsideHandler = true;
+  PortOut(0x20, 0x20);
+}
+
+TEST_F(TimerInterruptTest, AHandlerEnablingWithoutDisablingKeepsTheDeliveryIntact) {
+  SetIntVector(8, handlerThatOnlyEnables);
+  PortOut(0x40, 0xA9);
+  PortOut(0x40, 0x04);
+  machine().runUntil(pc::kNanosPerSecond / 10);
+  EXPECT_GT(ticks, 40);
+  EXPECT_FALSE(enabledInsideHandler);
+  EXPECT_TRUE(machine().interruptsEnabled());
+}
+
+}  // namespace
