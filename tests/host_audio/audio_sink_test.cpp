@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "host/audio_sink.h"
+#include "support/temp_path.h"
 #include "support/wav_reader.h"
 
 namespace {
@@ -31,7 +32,7 @@ TEST(AudioSinkTest, UnwritableWavFileFallsBackToNullSink) {
 }
 
 TEST(AudioSinkTest, WavSinkWritesWhatItIsFed) {
-  const auto path = (std::filesystem::temp_directory_path() / "klopf_sink_test.wav").string();
+  const auto path = testing_support::uniqueTempPath("klopf_sink_test.wav");
   {
     auto sink = host::makeAudioSink("wav:" + path);
     const float samples[] = {0.0f, 0.5f, -0.5f, 1.5f};

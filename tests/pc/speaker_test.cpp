@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "devices/device_access.h"
+#include "support/temp_path.h"
 #include "support/audio_analysis.h"
 #include "support/wav_reader.h"
 
@@ -14,7 +15,7 @@ using testing_support::dominantFrequency;
 using testing_support::rms;
 
 TEST(SpeakerTest, ToneSequenceSoundsItsPitchAndStopsWhenTheBitsClear) {
-  const std::string path = (std::filesystem::temp_directory_path() / "klopf_speaker_test.wav").string();
+  const std::string path = testing_support::uniqueTempPath("klopf_speaker_test.wav");
   {
     pc::MachineConfig config;
     config.clock = pc::ClockMode::Virtual;
@@ -40,7 +41,7 @@ TEST(SpeakerTest, ToneSequenceSoundsItsPitchAndStopsWhenTheBitsClear) {
 }
 
 TEST(SpeakerTest, OneGateBitAloneIsSilent) {
-  const std::string path = (std::filesystem::temp_directory_path() / "klopf_speaker_gate.wav").string();
+  const std::string path = testing_support::uniqueTempPath("klopf_speaker_gate.wav");
   {
     pc::MachineConfig config;
     config.clock = pc::ClockMode::Virtual;

@@ -11,6 +11,7 @@
 #include "host/midi_byte_parser.h"
 #include "host/midi_file_sink.h"
 #include "sound_hardware_support.h"
+#include "support/temp_path.h"
 #include "support/audio_analysis.h"
 
 namespace {
@@ -73,7 +74,7 @@ std::uint32_t ReadVariableLength(const Bytes& b, std::size_t& at) {
 }
 
 TEST(MidiOutputTest, TheFileSinkHoldsTheNoteOnAtItsTime) {
-  const std::string path = (std::filesystem::temp_directory_path() / "klopf_sound_hw_note.mid").string();
+  const std::string path = testing_support::uniqueTempPath("klopf_sound_hw_note.mid");
   pc::EmuTime sent = 0;
   {
     sound_test::WavMachine machine({{std::string("KLOPF_MIDI"), "file:" + path}});

@@ -6,13 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "support/temp_path.h"
 #include "support/audio_analysis.h"
 #include "support/wav_reader.h"
 
 namespace {
 
 std::vector<float> Play(const std::string& midi) {
-  const std::string wav = (std::filesystem::temp_directory_path() / "klopf_sound_hw_script.wav").string();
+  const std::string wav = testing_support::uniqueTempPath("klopf_sound_hw_script.wav");
   const std::string command = "env -u BLASTER KLOPF_MIDI=" + midi + " " + PORTPLAY_BINARY + " " + SOUND_SCRIPT +
                               " " + wav + " > /dev/null";
   if (std::system(command.c_str()) != 0) return {};
