@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -15,7 +16,8 @@ namespace {
 using e2e::TmuxSession;
 
 // A program directory with the shipped files; the settings of a machine without a card are
-// in place, so the start runs no card detection.
+// in place, so the start runs no card detection. Its bar "014" has a sure bass drum on every
+// beat and nothing else, so every roll shows the same row.
 class ProgramDirectory {
  public:
   ProgramDirectory() {
@@ -25,6 +27,10 @@ class ProgramDirectory {
       std::filesystem::copy_file(entry.path(), path_ / entry.path().filename());
     }
     std::filesystem::copy_file(path_ / "KLOPF.SIC", path_ / "klopf.ini");
+    std::ofstream(path_ / "config.tkt", std::ios::binary | std::ios::trunc)
+        << "014  15 00000000000000000000000000000000\r\n"
+        << "        99000000990000009900000099000000\r\n"
+        << "        X X X X X X X X X X X X X X X X \r\n";
   }
   ~ProgramDirectory() { std::filesystem::remove_all(path_); }
   ProgramDirectory(const ProgramDirectory&) = delete;
@@ -55,9 +61,8 @@ TEST(KlopfTest, StartPlayFasterStopAndQuit) {
   EXPECT_TRUE(tmux.waitFor("12341234123412341234123412341234")) << tmux.capture();
 
   tmux.sendKeys({"F2"});
-  // The rolled pattern appears under the hi-hat row: bar 014 has its bass drum at 95 % on
-  // every beat.
-  EXPECT_TRUE(tmux.waitFor("B   B")) << tmux.capture();
+  // The rolled pattern appears under the hi-hat row.
+  EXPECT_TRUE(tmux.waitFor("B   B   B   B   ")) << tmux.capture();
   tmux.sendKeys({"KP+"});
   EXPECT_TRUE(tmux.waitFor("Tempo  82")) << tmux.capture();
 
