@@ -1,10 +1,20 @@
 // klopf: the drum computer. It takes no arguments; the host's settings are KLOPF_* variables.
 
+#include <iostream>
+#include <string>
+
+#include "app/host_command_line.h"
 #include "app/klopf_program.h"
 #include "dos/dos_exit.h"
 #include "dos/terminal_console.h"
+#include "dos/user_program_dir.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (const int code = HandleHostCommandLine(argc, argv, std::cout, std::cerr); code >= 0) return code;
+  if (std::string error; !dos::UseUserProgramDir(error)) {
+    std::cerr << error << "\n";
+    return 1;
+  }
   dos::StartTerminalConsole();
   dos::ExitProgram(RunKlopf());
 }

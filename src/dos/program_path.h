@@ -16,4 +16,8 @@ constexpr std::size_t kMaxProgramDirLength = 67;
 // that is short enough, so that names built on it are not cut.
 std::string ProgramDir();
 
+// Makes `directory` the program's directory from now on, in place of the running program's
+// own (an installed program runs from its per-user directory).
+void SetProgramDir(const std::string& directory);
+
 }  // namespace dos

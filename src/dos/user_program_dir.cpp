@@ -1,0 +1,101 @@
+#include "dos/user_program_dir.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "dos/program_path.h"
+
+namespace dos {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kProgramName = "klopf";
+
+// The shipped files beside an installed program: BINDIR/../share/klopf.
+fs::path ShippedFilesOf(const fs::path& program) {
+  return program.parent_path().parent_path() / "share" / kProgramName;
+}
+
+bool Exists(const fs::path& path) {
+  std::error_code error;
+  return fs::symlink_status(path, error).type() != fs::file_type::not_found && !error;
+}
+
+// Copies a shipped file that the user does not have. The copy takes its name only when it is
+// complete, so an interrupted start never leaves a half file that later starts would keep.
+void CopyIfMissing(const fs::path& shipped, const fs::path& own, std::error_code& error) {
+  if (Exists(own)) return;
+  const fs::path partial = own.parent_path() / ("." + own.filename().string() + ".part");
+  fs::remove(partial, error);
+  fs::copy_file(shipped, partial, error);
+  if (error) return;
+  fs::permissions(partial, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, error);
+  // link + unlink: the name is taken only if it is still free, never over a file of the user's.
+  if (!error && ::link(partial.c_str(), own.c_str()) != 0 && errno != EEXIST) {
+    error = std::error_code(errno, std::generic_category());
+  }
+  std::error_code ignored;
+  fs::remove(partial, ignored);
+}
+
+// The link "klopf" names the installed program, so that the installation check finds the
+// program in its directory; a link left by an installation elsewhere is renewed.
+void LinkProgram(const fs::path& program, const fs::path& link, std::error_code& error) {
+  std::error_code status;
+  if (fs::is_symlink(fs::symlink_status(link, status))) {
+    if (fs::read_symlink(link, status) == program) return;
+    fs::remove(link, error);
+    if (error) return;
+  } else if (Exists(link)) {
+    return;
+  }
+  fs::create_symlink(program, link, error);
+}
+
+}  // namespace
+
+std::string UserProgramDirFor(const char* xdgDataHome, const char* home) {
+  if (xdgDataHome != nullptr && xdgDataHome[0] == '/') return (fs::path(xdgDataHome) / kProgramName).string();
+  if (home != nullptr && home[0] == '/') return (fs::path(home) / ".local" / "share" / kProgramName).string();
+  return {};
+}
+
+bool UseUserProgramDir(std::string& error) {
+  std::error_code failure;
+  const fs::path program = fs::canonical("/proc/self/exe", failure);
+  if (failure) return true;
+  const fs::path shipped = ShippedFilesOf(program);
+  if (!fs::is_directory(shipped, failure)) return true;
+
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') {
+    const passwd* user = ::getpwuid(::getuid());
+    home = user != nullptr ? user->pw_dir : nullptr;
+  }
+  const fs::path own = UserProgramDirFor(std::getenv("XDG_DATA_HOME"), home);
+  if (own.empty()) {
+    error = "klopf: no home directory for the program's files (set HOME or XDG_DATA_HOME)";
+    return false;
+  }
+  fs::create_directories(own, failure);
+  for (const fs::directory_entry& entry : fs::directory_iterator(shipped, failure)) {
+    if (failure) break;
+    if (entry.is_regular_file()) CopyIfMissing(entry.path(), own / entry.path().filename(), failure);
+    if (failure) break;
+  }
+  if (!failure) LinkProgram(program, own / kProgramName, failure);
+  if (!failure && ::chdir(own.c_str()) != 0) failure = std::error_code(errno, std::generic_category());
+  if (failure) {
+    error = "klopf: cannot prepare the program directory " + own.string() + ": " + failure.message();
+    return false;
+  }
+  SetProgramDir(own.string());
+  return true;
+}
+
+}  // namespace dos

@@ -1,0 +1,21 @@
+#pragma once
+// An installed klopf (PREFIX/bin/klopf, its shipped files in PREFIX/share/klopf) keeps the
+// rule that the program runs from its own directory by working in a per-user program
+// directory, $XDG_DATA_HOME/klopf (default ~/.local/share/klopf). At every start the shipped
+// files that are missing there are copied in (a file the user has is never overwritten: bars,
+// songs and settings are theirs), a link "klopf" there names the installed program, and the
+// program then works in that directory. A program that is not installed (a build, or the
+// directory run.sh assembles) is left as it is.
+
+#include <string>
+
+namespace dos {
+
+// Makes the per-user directory the current and the program's directory when the running
+// program is installed; false, with one line in `error`, when that directory cannot be made.
+bool UseUserProgramDir(std::string& error);
+
+// The per-user program directory for these environment values ("" when neither is usable).
+std::string UserProgramDirFor(const char* xdgDataHome, const char* home);
+
+}  // namespace dos
