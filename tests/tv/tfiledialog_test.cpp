@@ -1,6 +1,8 @@
 // The file dialog on a scratch directory that is the current directory: listing, choosing by
 // name, by list and by directory change, and its refusals.
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -23,8 +25,9 @@ class FileDialog : public ControlsTest {
   void SetUp() override {
     ControlsTest::SetUp();
     previous_ = std::filesystem::current_path();
-    root_ = std::filesystem::temp_directory_path() /
-            ("tv_file_dialog_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    // A parent of this process's own, so that ".." holds nothing but the test's directory.
+    root_ = std::filesystem::temp_directory_path() / ("tv_file_dialog_" + std::to_string(::getpid())) /
+            ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "Lessons");
     for (const char* f : {"ROCK.TKT", "funk.tkt", "song.sng"}) std::ofstream(root_ / f) << "x";
@@ -34,7 +37,7 @@ class FileDialog : public ControlsTest {
   }
   void TearDown() override {
     std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(root_);
+    std::filesystem::remove_all(root_.parent_path());
     ControlsTest::TearDown();
   }
 
