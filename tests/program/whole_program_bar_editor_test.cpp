@@ -268,3 +268,35 @@ TEST(WholeProgramBarEditorTest, StartPlaysTheEditedBarUntilAKeyWhichThenActsOnTh
 }
 
 }  // namespace
+
+namespace {
+
+// The sliders' colours: the focused slider lights up (arrows in the input line colour, on the
+// scroll bar's page), one that has lost the focus is plain (the dialog's colours). Building the
+// rows passes the focus over every slider, so all but the focused one are plain. Sampled at
+// a slider's left arrow and the page cell after the next.
+TEST(WholeProgramBarEditorTest, AFocusedSliderLightsUpAndTurnsPlainWhenItLosesTheFocus) {
+  EditorRun run(Bar::Steps("014", 16));
+  ASSERT_EQ(run.run({kKeyTab, kKeyEsc}), 0);
+  struct Sample {
+    const TextScreen& screen;
+    int row, column;
+    std::uint8_t arrow, page;
+  };
+  const TextScreen& opened = run.program.screenAt(run.firstKeyMs + 30);
+  const TextScreen& tabbed = run.after(0);
+  const std::vector<Sample> samples = {
+      {opened, 6, 9, 0x1F, 0x13},  // the first row's bass slider, focused
+      {opened, 6, 31, 0x7F, 0x70},  // its snare slider
+      {opened, 7, 9, 0x7F, 0x70},   // the second row's bass slider
+      {tabbed, 6, 9, 0x7F, 0x70},   // Tab: the focus goes to the snare slider
+      {tabbed, 6, 31, 0x1F, 0x13},
+  };
+  for (const Sample& s : samples) {
+    SCOPED_TRACE(testing::Message() << s.row << "," << s.column);
+    EXPECT_EQ(s.screen.attribute(s.row, s.column), s.arrow) << s.screen.dump();
+    EXPECT_EQ(s.screen.attribute(s.row, s.column + 2), s.page);
+  }
+}
+
+}  // namespace
