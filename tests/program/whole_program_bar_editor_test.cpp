@@ -38,8 +38,8 @@ struct Bar {
   static Bar Steps(const std::string& number, int count) {
     Bar bar{number, {}, {}, {}};
     for (int i = 0; i < count; ++i) {
-      bar.snare.push_back(10 + i);
-      bar.bass.push_back(60 + i);
+      bar.snare.push_back((10 + i) % 100);
+      bar.bass.push_back((60 + i) % 100);
       bar.hiHat += (i % 2 == 0) ? 'X' : ' ';
     }
     return bar;
@@ -167,16 +167,30 @@ TEST(WholeProgramBarEditorTest, DeletingTheLastStepMovesTheWindowUpOne) {
   EXPECT_EQ(ShownSteps(run.after(11)), StepList(5)) << run.after(11).dump();
 }
 
-TEST(WholeProgramBarEditorTest, ABarOfTenStepsRefusesToLoseAStep) {
-  const Bar bar = Bar::Steps("014", 10);
-  EditorRun run(bar);
-  ASSERT_EQ(run.run(Join({{kKeyAltL, kKeyEnter}, kSaveOver})), 0);
-  const TextScreen& box = run.after(0);
-  EXPECT_TRUE(box.shows("Information")) << box.dump();
-  // Two lines, broken where the text breaks.
-  EXPECT_NE(box.text(10, 0, 80).find(cp437::fromUtf8("Ein Takt muß aus mindestens 10 ")), std::string::npos) << box.dump();
-  EXPECT_NE(box.text(11, 0, 80).find(cp437::fromUtf8("Schlägen bestehen !")), std::string::npos) << box.dump();
-  EXPECT_EQ(run.barFile(), bar.lines());
+// A bar of 10 steps keeps its steps on "~L~öschen", one of 128 on "~E~infügen": an information
+// box in two lines, and the bar as it was.
+TEST(WholeProgramBarEditorTest, TheStepCountStaysWithinTenAnd128) {
+  struct LimitCase {
+    int steps;
+    std::uint16_t key;
+    const char* line1;  // UTF-8
+    const char* line2;
+  };
+  const std::vector<LimitCase> cases = {
+      {10, kKeyAltL, "Ein Takt muß aus mindestens 10 ", "Schlägen bestehen !"},
+      {128, kKeyAltEInsert, "Ein Takt kann aus höchstens 128 ", "Schlägen bestehen !"},
+  };
+  for (const LimitCase& c : cases) {
+    SCOPED_TRACE(c.steps);
+    const Bar bar = Bar::Steps("014", c.steps);
+    EditorRun run(bar);
+    ASSERT_EQ(run.run(Join({{c.key, kKeyEnter}, kSaveOver})), 0);
+    const TextScreen& box = run.after(0);
+    EXPECT_TRUE(box.shows("Information")) << box.dump();
+    EXPECT_NE(box.text(10, 0, 80).find(cp437::fromUtf8(c.line1)), std::string::npos) << box.dump();
+    EXPECT_NE(box.text(11, 0, 80).find(cp437::fromUtf8(c.line2)), std::string::npos) << box.dump();
+    EXPECT_EQ(run.barFile(), bar.lines());
+  }
 }
 
 // "Speichern als" over a number the file has, answered "~N~ein": a second dialog with an empty
