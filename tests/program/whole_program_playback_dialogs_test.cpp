@@ -108,6 +108,29 @@ TEST(WholeProgramPlaybackDialogsTest, ANewNumberAnsweredNoKeepsTheBarAndAppliesT
   EXPECT_TRUE(again.shows("[X] DB on")) << again.dump();
 }
 
+// "~J~a" opens the bar editor on the current bar; "~S~ichern" and O~K~ in "Speichern als"
+// store it under the new number, which is then the current bar.
+TEST(WholeProgramPlaybackDialogsTest, ANewNumberAnsweredYesOpensTheEditorToStoreTheBarUnderIt) {
+  WholeProgram program;
+  Values values;
+  DialogKeys keys(program, kDesktopUpMs);
+  keys.key(kKeyAltQ).key(kKeyTab, kTabsToBar).text("999").key(kKeyEnter).wait(200).key(kKeyJ).wait(200);
+  const double editorMs = keys.now();
+  keys.key(kKeyEnter).wait(200).key(kKeyEnter).wait(300).look(keep(values));
+  const double afterMs = keys.now();
+  keys.quit();
+  ASSERT_EQ(program.run(), 0);
+  EXPECT_TRUE(program.screenAt(editorMs).shows("Editieren von Takt")) << program.screenAt(editorMs).dump();
+  EXPECT_EQ(values.bar, "999");
+  EXPECT_TRUE(program.screenAt(afterMs).shows("Takt 999")) << program.screenAt(afterMs).dump();
+  const std::string file = ReadWholeFile(program.file("config.tkt"));
+  const std::size_t bar014 = file.find("014  15 ");
+  const std::size_t bar999 = file.find("999  15 ");
+  ASSERT_NE(bar014, std::string::npos);
+  ASSERT_NE(bar999, std::string::npos) << file;
+  EXPECT_EQ(file.substr(bar999 + 3, 3 * 42 - 3), file.substr(bar014 + 3, 3 * 42 - 3)) << "the same bar";
+}
+
 // Refused entries keep the dialog open with the range message; Abbruch then changes nothing.
 TEST(WholeProgramPlaybackDialogsTest, TempoZeroAndAnEmptyFieldAreRefusedAndCancelChangesNothing) {
   struct RefusalCase {
