@@ -207,3 +207,96 @@ TEST(WholeProgramBarEditorTest, ABlankBarNumberIsRefusedAndAskedAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// F5 while a bar of even chances plays: the pattern on the bar grid is stored as a bar of fixed
+// hits under the number typed, and is the current bar afterwards.
+TEST(WholeProgramBarFileCommandsTest, F5WhilePlayingStoresTheRolledPattern) {
+  Bar chances = Bar::Steps("014", 16);
+  std::fill(chances.snare.begin(), chances.snare.end(), 50);
+  std::fill(chances.bass.begin(), chances.bass.end(), 50);
+  WholeProgram program;
+  program.writeFile("klopf.ini", ShippedSettings("FM"));
+  program.writeFile("config.tkt", chances.lines());
+  const double f5Ms = kDesktopUpMs + 5 * kStepMsAtTempo80;
+  program.type({{kDesktopUpMs, kKeyF2}, {f5Ms, kKeyF5}, {f5Ms + 400, kKey0}, {f5Ms + 450, kKey3}, {f5Ms + 500, kKey0},
+                {f5Ms + 550, kKeyEnter}, {f5Ms + 900, kKeyEsc}, {f5Ms + 1000, kKeyAltX}, {f5Ms + 1800, kKeyEnter}});
+  ASSERT_EQ(program.run(), 0);
+  // The grid's rows on the screen: hi-hat, snare, bass from column 20, a step per column.
+  const TextScreen& grid = program.screenAt(f5Ms + 350);  // the key's pass plays a step first
+  ASSERT_TRUE(grid.shows("Speichern als")) << grid.dump();
+  Bar frozen = chances;
+  frozen.number = "030";
+  int hits = 0;
+  for (int step = 0; step < 16; ++step) {
+    frozen.snare[step] = grid.text(6, 20 + step, 1) == "S" ? 99 : 0;
+    frozen.bass[step] = grid.text(7, 20 + step, 1) == "B" ? 99 : 0;
+    hits += (frozen.snare[step] + frozen.bass[step]) / 99;
+  }
+  EXPECT_GT(hits, 0) << grid.dump();
+  EXPECT_EQ(ReadWholeFile(program.file("config.tkt")), chances.lines() + frozen.lines());
+  EXPECT_TRUE(program.screenAt(f5Ms + 800).shows("Takt 030")) << program.screenAt(f5Ms + 800).dump();
+}
+
+}  // namespace
+
+namespace {
+
+// "S~t~art" plays the bar being edited (a new bar with the bass drum set to certain on its
+// first step) until a key is pressed; that key, Esc, then closes the editor.
+TEST(WholeProgramBarEditorTest, StartPlaysTheEditedBarUntilAKeyWhichThenActsOnTheEditor) {
+  constexpr std::uint16_t kKeyAltT = 0x1400;
+  constexpr std::uint16_t kKeyEnd = 0x4F00;
+  WholeProgram program;
+  program.writeFile("klopf.ini", ShippedSettings("FM"));
+  const double startMs = kDesktopUpMs + 300;
+  const double escMs = startMs + 1000;
+  program.type({{kDesktopUpMs, kKeyF3}, {kDesktopUpMs + 200, kKeyEnd}, {startMs, kKeyAltT}, {escMs, kKeyEsc},
+                {escMs + 500, kKeyAltX}, {escMs + 1500, kKeyEnter}});
+  ASSERT_EQ(program.run(), 0);
+  std::vector<unsigned> codes;
+  for (const FmStroke& s : FmStrokes(program.trace())) {
+    if (s.ms > startMs && s.ms < escMs + 400) codes.push_back(s.code);
+  }
+  ASSERT_GE(codes.size(), 4u);
+  EXPECT_LE(codes.size(), 7u) << "no step after the key";
+  EXPECT_EQ(codes[0], 0x31u) << "bass drum and hi-hat on the first step";
+  for (std::size_t i = 1; i < codes.size(); ++i) EXPECT_EQ(codes[i], 0x21u) << i;
+  EXPECT_TRUE(program.screenAt(escMs - 100).shows("Editieren von Takt neu"));
+  EXPECT_FALSE(program.screenAt(escMs + 300).shows("Editieren von Takt")) << program.screenAt(escMs + 300).dump();
+}
+
+}  // namespace
+
+namespace {
+
+// The sliders' colours: the focused slider lights up (arrows in the input line colour, on the
+// scroll bar's page), one that has lost the focus is plain (the dialog's colours). Building the
+// rows passes the focus over every slider, so all but the focused one are plain. Sampled at
+// a slider's left arrow and the page cell after the next.
+TEST(WholeProgramBarEditorTest, AFocusedSliderLightsUpAndTurnsPlainWhenItLosesTheFocus) {
+  EditorRun run(Bar::Steps("014", 16));
+  ASSERT_EQ(run.run({kKeyTab, kKeyEsc}), 0);
+  struct Sample {
+    const TextScreen& screen;
+    int row, column;
+    std::uint8_t arrow, page;
+  };
+  const TextScreen& opened = run.program.screenAt(run.firstKeyMs + 30);
+  const TextScreen& tabbed = run.after(0);
+  const std::vector<Sample> samples = {
+      {opened, 6, 9, 0x1F, 0x13},  // the first row's bass slider, focused
+      {opened, 6, 31, 0x7F, 0x70},  // its snare slider
+      {opened, 7, 9, 0x7F, 0x70},   // the second row's bass slider
+      {tabbed, 6, 9, 0x7F, 0x70},   // Tab: the focus goes to the snare slider
+      {tabbed, 6, 31, 0x1F, 0x13},
+  };
+  for (const Sample& s : samples) {
+    SCOPED_TRACE(testing::Message() << s.row << "," << s.column);
+    EXPECT_EQ(s.screen.attribute(s.row, s.column), s.arrow) << s.screen.dump();
+    EXPECT_EQ(s.screen.attribute(s.row, s.column + 2), s.page);
+  }
+}
+
+}  // namespace
