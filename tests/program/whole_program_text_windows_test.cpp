@@ -3,16 +3,11 @@
 
 #include <algorithm>
 
-#include "whole_program_support.h"
+#include "dialog_keys.h"
 
 namespace {
 
 using namespace program_test;
-
-constexpr std::uint16_t kKeyF1 = 0x3B00;
-constexpr std::uint16_t kKeyAltW = 0x1100;
-constexpr std::uint16_t kKeyPgDn = 0x5100;
-constexpr std::uint16_t kKeyDown = 0x5000;
 
 // "Zeile 001" .. "Zeile <count>", each ended by `end`.
 std::string numberedLines(int count, const std::string& end) {
