@@ -9,6 +9,10 @@ constexpr int kListTextLength = 30;
 
 }  // namespace
 
+TBarNumberInput::TBarNumberInput(const TRect& bounds, int maxLen) : TInputLine(bounds, maxLen) {
+  eventMask |= evBroadcast;
+}
+
 void TBarNumberInput::handleEvent(TEvent& event) {
   TInputLine::handleEvent(event);
   if (event.what != evBroadcast || event.message.command != cmListItemSelected) return;

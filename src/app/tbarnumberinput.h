@@ -7,7 +7,7 @@
 
 class TBarNumberInput : public TInputLine {
  public:
-  TBarNumberInput(const TRect& bounds, int maxLen) : TInputLine(bounds, maxLen) {}
+  TBarNumberInput(const TRect& bounds, int maxLen);
 
   void handleEvent(TEvent& event) override;
 };

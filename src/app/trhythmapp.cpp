@@ -182,7 +182,10 @@ void TRhythmApp::reloadBar(bool titleOptions) {
   stopPlayback();
   PlaybackState.RepeatCounter = 0;
   PlaybackState.CurrentStep = 0;
-  if (PlaybackDialog(titleOptions)) RedrawStatusInfo();
+  if (PlaybackDialog(titleOptions)) {
+    EditBar(*player_, false);  // the current bar, to be stored under the new number
+    RedrawStatusInfo();
+  }
   ReadBar(BarDefinition.BarNumber);
   RedrawStatusInfo();
   player_->Init(BarDefinition.LastStep);

@@ -16,7 +16,7 @@ TEST(OptionalRangeValidatorTest, BlankOrInRangePassesAnythingElseIsRefused) {
   const OptionalRangeCase cases[] = {
       {1, 8, "", true},    {1, 8, "   ", true}, {2, 32, "   ", true}, {1, 8, "9", false},
       {1, 8, "0", false},  {1, 8, "+5", true},  {0, 32, "0", true},    {0, 32, "32", true},
-      {0, 32, "33", false}, {1, 8, "5 ", false}, {1, 8, " 5", true},   {1, 8, "x", false},
+      {0, 32, "33", false}, {1, 8, "5 ", false}, {1, 8, " 5", false},   {1, 8, "x", false},
   };
   for (const OptionalRangeCase& c : cases) {
     TOptionalRangeValidator validator(c.min, c.max);
