@@ -18,6 +18,7 @@ constexpr std::array<char, 3> kPlainPalette = {1, 8, 9};
 TProbabilityBar::TProbabilityBar(const TRect& bounds, int value, TStepNumberView* numberView)
     : TScrollBar(bounds), Palette(kStandardPalette), NumberView(numberView) {
   options |= ofSelectable;
+  eventMask |= evBroadcast;
   setParams(value, 0, kMaxProbability, kPageStep, kArrowStep);
 }
 
@@ -45,6 +46,11 @@ void TProbabilityBar::handleEvent(TEvent& event) {
     return;
   }
   TScrollBar::handleEvent(event);
+  // A focused slider's step follows its row when the grid scrolls, as a focused number field's
+  // does: delete and insert work on the step the focus stands on.
+  if (event.what == evBroadcast && event.message.command == cmGridRefresh && (state & sfSelected)) {
+    CursorStep = NumberView->Step;
+  }
 }
 
 // The value follows the mouse cell by cell; outside the bar's surroundings it goes back to

@@ -1,8 +1,8 @@
 #pragma once
 // TProbabilityBar: the slider of one drum's probability (0..99) in a bar editor row. It lights
 // up while it has the focus, makes its row's step the cursor step when it gains or loses the
-// focus, and while its indicator is dragged with the mouse it changes its value at every move,
-// so the row's number field follows at once.
+// focus and, while focused, when the grid scrolls; while its indicator is dragged with the
+// mouse it changes its value at every move, so the row's number field follows at once.
 
 #include <array>
 

@@ -123,6 +123,9 @@ TEST(WholeProgramBarEditorTest, EditsReachTheBarFileAsTheEditorMadeThem) {
       // The window at steps 6..15, the focus on the last row's hi-hat box: the cursor step is 15.
       {"delete at the last step", 16, Join({Repeat(kKeyPgDn, 2), Repeat(kKeyShiftTab, 9), {kKeyAltL}, kSaveOver}),
        [](const Bar& b) { return b.without(15); }},
+      // The focus stays on the first row's slider while the window moves to steps 4..13.
+      {"delete where a focused slider stands after PgDn", 16, Join({{kKeyPgDn, kKeyAltL}, kSaveOver}),
+       [](const Bar& b) { return b.without(4); }},
       {"insert at step 3", 16, Join({Repeat(kKeyTab, 15), {kKeyAltEInsert}, kSaveOver}),
        [](const Bar& b) { return b.withNewStep(3); }},
       // Row 3's bass field: the 7 belongs to step 2 although the rows move at once.
