@@ -31,7 +31,7 @@ std::string EditorTitle() {
   return title;
 }
 
-struct ButtonSpec {
+struct EditorButton {
   TRect bounds;
   std::string_view text;
   std::uint16_t command;
@@ -69,7 +69,7 @@ void TBarEditorDialog::insertRow(int row) {
 }
 
 void TBarEditorDialog::insertButtons() {
-  const ButtonSpec buttons[] = {
+  const EditorButton buttons[] = {
       {TRect(3, 14, 14, 16), "~S~ichern", cmOK, bfDefault},
       {TRect(15, 14, 26, 16), "~A~bbruch", cmCancel, bfNormal},
       {TRect(27, 14, 38, 16), "\x18", cmGridUp, bfBroadcast},
@@ -79,7 +79,7 @@ void TBarEditorDialog::insertButtons() {
       {TRect(51, 16, 62, 18), "S~t~art", cmTryBar, bfBroadcast},
       {TRect(63, 16, 74, 18), "~H~H", cmHiHatPattern, bfBroadcast},
   };
-  for (const ButtonSpec& b : buttons) insert(std::make_unique<TButton>(b.bounds, b.text, b.command, b.flags));
+  for (const EditorButton& b : buttons) insert(std::make_unique<TButton>(b.bounds, b.text, b.command, b.flags));
 }
 
 void TBarEditorDialog::focusFirstControl() {
