@@ -1,9 +1,14 @@
 #include "app/trhythmapp.h"
 
+#include "app/accent_dialog.h"
+#include "app/bar_file_commands.h"
+#include "app/bar_file_dialogs.h"
 #include "app/commands.h"
 #include "app/lesson_rule.h"
+#include "app/playback_dialog.h"
 #include "app/sound_dialog.h"
 #include "app/tbargridview.h"
+#include "app/text_windows.h"
 #include "app/trepeatview.h"
 #include "app/tstatusinfoview.h"
 #include "app/tstepmarkerview.h"
@@ -168,28 +173,22 @@ void TRhythmApp::handleEvent(TEvent& event) {
 
 void TRhythmApp::stopPlayback() { PlaybackState.Playing = false; }
 
+bool TRhythmApp::PlaybackDialog(bool titleOptions) {
+  return RunPlaybackDialog(titleOptions) == PlaybackDialogResult::EditNewNumber;
+}
+
 // The options and load-bar dialogs end here: the bar is read anew from the start.
-void TRhythmApp::reloadBar() {
+void TRhythmApp::reloadBar(bool titleOptions) {
   stopPlayback();
   PlaybackState.RepeatCounter = 0;
   PlaybackState.CurrentStep = 0;
+  if (PlaybackDialog(titleOptions)) {
+    EditBar(*player_, false);  // the current bar, to be stored under the new number
+    RedrawStatusInfo();
+  }
   ReadBar(BarDefinition.BarNumber);
   RedrawStatusInfo();
   player_->Init(BarDefinition.LastStep);
-}
-
-void TRhythmApp::deleteBar() {
-  stopPlayback();
-  if (RefusedByLessonRule(cmDeleteBar)) return;
-  if (DeleteBar(BarDefinition.BarNumber)) {
-    BarIndex.reset();
-    BuildBarIndex();
-    BarDefinition.BarNumber.clear();
-    ReadBar(BarDefinition.BarNumber);
-    player_->Init(BarDefinition.LastStep);
-  }
-  RedrawBarGrid();
-  RedrawStatusInfo();
 }
 
 bool TRhythmApp::dispatch(std::uint16_t command) {
@@ -203,17 +202,27 @@ bool TRhythmApp::dispatch(std::uint16_t command) {
     case cmHitBass: HitBass(); break;
     case cmHitSnare: HitSnare(); break;
     case cmSaveBar:
+      if (RefusedByLessonRule(command)) break;
+      SaveRolledBarAs(*player_);
+      RedrawStatusInfo();
+      break;
     case cmNewBar:
-      if (!RefusedByLessonRule(command)) RedrawStatusInfo();
+      if (RefusedByLessonRule(command)) break;
+      EditBar(*player_, true);
+      RedrawStatusInfo();
       break;
     case cmEditBar:
       if (RefusedByLessonRule(command)) break;
       stopPlayback();
+      EditBar(*player_, false);
       RedrawStatusInfo();
       break;
-    case cmLoadBarFile: RedrawStatusInfo(); break;
+    case cmLoadBarFile:
+      LoadBarFile(*player_);
+      RedrawStatusInfo();
+      break;
     case cmOptions:
-    case cmLoadBar: reloadBar(); break;
+    case cmLoadBar: reloadBar(command == cmOptions); break;
     case cmSound:
       stopPlayback();
       RunSoundDialog();
@@ -223,22 +232,31 @@ bool TRhythmApp::dispatch(std::uint16_t command) {
       stopPlayback();
       RefusedByLessonRule(command);
       break;
-    case cmDeleteBar: deleteBar(); break;
+    case cmDeleteBar:
+      stopPlayback();
+      if (!RefusedByLessonRule(command)) DeleteCurrentBar(*player_);
+      break;
     case cmNewBarFile:
-    case cmPrintBarFile:
+      stopPlayback();
+      NewBarFile(*player_);
+      break;
     case cmAccent:
+      stopPlayback();
+      RunAccentDialog();
+      break;
+    case cmPrintBarFile:
     case cmNewSong:
     case cmLoadSong:
     case cmEditSong:
     case cmPlaySong: stopPlayback(); break;
-    case cmShowStartSettings:
+    case cmShowStartSettings: ShowStartSettings(); break;
     case cmHelpGeneral:
     case cmHelpEditBar:
     case cmHelpRecord:
     case cmHelpSongs:
     case cmHelpStartSettings:
     case cmHelpSound:
-    case cmHelpGreetings: break;
+    case cmHelpGreetings: ShowHelpFile(HelpFileName(command)); break;
     default: return false;
   }
   return true;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -83,6 +84,105 @@ TEST(KlopfTest, StartPlayFasterStopAndQuit) {
   tmux.sendKeys({"M-x"});
   ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
   EXPECT_TRUE(tmux.waitFor(std::string(65, '='))) << tmux.capture();
+  tmux.sendKeys({"Enter"});
+  EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+}
+
+// A user edits the bar: the second step's bass slider dragged with the mouse (its number field
+// follows while the button is still down), the first step's number typed, and the bar saved
+// under a new number; the bar file on the disk holds it.
+TEST(KlopfTest, EditABarAndSaveItUnderANewNumber) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  ProgramDirectory directory;
+  TmuxSession tmux("cd '" + directory.path() + "' && " + KLOPF_BINARY, 100, 30, "KLOPF_AUDIO=null");
+  ASSERT_TRUE(tmux.waitFor("Takt 014   Tempo  80")) << tmux.capture();
+
+  tmux.sendKeys({"M-e"});
+  ASSERT_TRUE(tmux.waitFor("Editieren von Takt 014")) << tmux.capture();
+  // The editor is centred: its second row's bass slider on screen line 7, the indicator of
+  // the value 0 in column 10; nine cells on is the value 50.
+  tmux.mouse(TmuxSession::Mouse::Press, 10, 7);
+  tmux.mouse(TmuxSession::Mouse::Drag, 19, 7);
+  EXPECT_TRUE(tmux.waitFor(" 50 ")) << tmux.capture();
+  tmux.mouse(TmuxSession::Mouse::Release, 19, 7);
+
+  tmux.sendKeys({"BTab", "BTab", "BTab"});  // from the dragged slider back to the first row's bass field
+  tmux.sendText("42");
+  tmux.sendKeys({"Enter"});
+  ASSERT_TRUE(tmux.waitFor("Speichern als")) << tmux.capture();
+  tmux.sendText("077");
+  tmux.sendKeys({"Enter"});
+  EXPECT_TRUE(tmux.waitFor("Takt 077")) << tmux.capture();
+
+  std::ifstream file(directory.path() + "/config.tkt", std::ios::binary);
+  const std::string bars((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(bars.find("077  15 00000000000000000000000000000000\r\n"
+                      "        42500000990000009900000099000000\r\n"
+                      "        X X X X X X X X X X X X X X X X \r\n"),
+            std::string::npos)
+      << bars;
+
+  tmux.sendKeys({"M-x"});
+  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
+  tmux.sendKeys({"Enter"});
+  EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+}
+
+// The screen line of the pane that holds `text`, counted from the menu bar's line; -1 if none.
+int rowOf(const std::string& screen, const std::string& text) {
+  const std::size_t menu = screen.find("Takt  Taktliste");
+  const std::size_t at = screen.find(text);
+  if (menu == std::string::npos || at == std::string::npos) return -1;
+  const std::size_t menuLine = screen.rfind('\n', menu) + 1;
+  return static_cast<int>(std::count(screen.begin() + static_cast<std::ptrdiff_t>(menuLine),
+                                     screen.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+// A user sets tempo 120 in "Optionen", then opens the start settings beside the desktop and
+// moves, zooms and closes their window with the mouse on its frame.
+TEST(KlopfTest, OptionsTempo120AndTheStartSettingsWindow) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  ProgramDirectory directory;
+  TmuxSession tmux("cd '" + directory.path() + "' && " + KLOPF_BINARY, 100, 30, "KLOPF_AUDIO=null");
+  ASSERT_TRUE(tmux.waitFor("Takt 014   Tempo  80")) << tmux.capture();
+
+  tmux.sendKeys({"M-q"});
+  ASSERT_TRUE(tmux.waitFor("Optionen \u2550")) << tmux.capture();
+  tmux.sendKeys({"Tab", "Tab", "Tab"});  // from O~K~ past Abbruch and "Takt" to "Tempo"
+  tmux.sendText("120");
+  tmux.sendKeys({"Enter"});
+  EXPECT_TRUE(tmux.waitFor("Takt 014   Tempo 120")) << tmux.capture();
+
+  tmux.sendKeys({"M-w"});
+  ASSERT_TRUE(tmux.waitFor("KLOPF.INI")) << tmux.capture();
+  EXPECT_TRUE(tmux.waitFor("Config=config.tkt")) << tmux.capture();
+  EXPECT_EQ(rowOf(tmux.capture(), "KLOPF.INI"), 3) << tmux.capture();
+  // The title bar dragged two lines down.
+  tmux.mouse(TmuxSession::Mouse::Press, 40, 3);
+  tmux.mouse(TmuxSession::Mouse::Drag, 40, 5);
+  tmux.mouse(TmuxSession::Mouse::Release, 40, 5);
+  for (int i = 0; i < 50 && rowOf(tmux.capture(), "KLOPF.INI") != 5; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(rowOf(tmux.capture(), "KLOPF.INI"), 5) << tmux.capture();
+  // The zoom icon, three cells from the right corner, fills the desktop.
+  tmux.mouse(TmuxSession::Mouse::Press, 75, 5);
+  tmux.mouse(TmuxSession::Mouse::Release, 75, 5);
+  for (int i = 0; i < 50 && rowOf(tmux.capture(), "KLOPF.INI") != 1; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(rowOf(tmux.capture(), "KLOPF.INI"), 1) << tmux.capture();
+  // The close icon at the left corner.
+  tmux.mouse(TmuxSession::Mouse::Press, 3, 1);
+  tmux.mouse(TmuxSession::Mouse::Release, 3, 1);
+  for (int i = 0; i < 50 && rowOf(tmux.capture(), "KLOPF.INI") != -1; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(rowOf(tmux.capture(), "KLOPF.INI"), -1) << tmux.capture();
+  EXPECT_TRUE(tmux.waitFor("Takt 014   Tempo 120")) << tmux.capture();
+
+  tmux.sendKeys({"M-x"});
+  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
   tmux.sendKeys({"Enter"});
   EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
 }
