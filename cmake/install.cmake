@@ -9,12 +9,7 @@ if(TARGET klopf-render)
   install(TARGETS klopf-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
-if(TARGET klopf_program_files)
-  set(klopf_shipped_dir ${CMAKE_BINARY_DIR}/program)
-else()
-  set(klopf_shipped_dir ${PROJECT_SOURCE_DIR}/data)
-endif()
-install(DIRECTORY ${klopf_shipped_dir}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/klopf
+install(DIRECTORY ${KLOPF_PROGRAM_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/klopf
         FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
         PATTERN klopf EXCLUDE)
 
