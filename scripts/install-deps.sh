@@ -15,6 +15,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   tmux                   # end-to-end terminal tests
+  clang libclang-rt-14-dev  # the fuzz targets (libFuzzer with the sanitizers)
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "host/terminal_key_decoder.h"
 
+#include <algorithm>
+
 #include "host/cp437.h"
 #include "host/pc_key_codes.h"
 
@@ -60,11 +62,15 @@ bool letterKey(char final, SpecialKey& key) {
   }
 }
 
+// Parameters beyond any key's or screen position's stop growing there: a terminal that sends
+// endless digits gives a large number, not an overflow.
+constexpr int kLargestParameter = 99999;
+
 std::vector<int> parameters(std::string_view text) {
   std::vector<int> values{0};
   for (char c : text) {
     if (c >= '0' && c <= '9') {
-      values.back() = values.back() * 10 + (c - '0');
+      values.back() = std::min(values.back() * 10 + (c - '0'), kLargestParameter);
     } else if (c == ';') {
       values.push_back(0);
     }

@@ -87,6 +87,11 @@ TEST(TerminalKeyDecoderTest, UnknownSequencesAndStrayBytesAreDropped) {
   EXPECT_EQ(decode("\x1b[99~\x1b[I\x80\xe2\x98\x83z"), std::vector<std::uint16_t>{0x2C7A});  // ☃ has no CP437 code
 }
 
+TEST(TerminalKeyDecoderTest, ParametersTooLargeForAnyKeyAreDroppedSafely) {
+  const std::string digits(12, '4');  // more than an int holds
+  EXPECT_EQ(decode("\x1b[" + digits + "~\x1b[<" + digits + ";" + digits + ";1Mz"), std::vector<std::uint16_t>{0x2C7A});
+}
+
 TEST(TerminalKeyDecoderTest, AnEscapeWaitsForTheRestOrForTheTimeout) {
   TerminalKeyDecoder decoder;
   TerminalKeyDecoder::Events events;

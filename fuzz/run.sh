@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of BUILD_DIR at once, each on its seeds: the shipped files of
+# PROGRAM_DIR and the project's own scripts and key sequences. Further arguments go to every
+# target (default: -max_total_time=3). New inputs go to a scratch corpus that is removed
+# afterwards. Exit code 1 when a target found a fault; its report and input stay in
+# BUILD_DIR/fuzz/findings.
+#
+#   fuzz/run.sh BUILD_DIR PROGRAM_DIR [LIBFUZZER OPTIONS...]
+set -uo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(dirname "$here")"
+build="$(cd "$1" && pwd)"
+program="$(cd "$2" && pwd)"
+shift 2
+options=("$@")
+[ ${#options[@]} -eq 0 ] && options=(-max_total_time=3)
+
+# target: its seed files
+declare -A seeds=(
+  [bar_file_fuzzer]="$program/*.TKT $program/*.tkt"
+  [start_settings_fuzzer]="$program/KLOPF.SIC"
+  [voc_file_fuzzer]="$program/*.voc $program/*.VOC"
+  [text_viewer_fuzzer]="$program/*.HLP $program/*.LES"
+  [key_decoder_fuzzer]="$here/seeds/key_decoder/*"
+  [port_script_fuzzer]="$here/seeds/port_script/* $root/tools/demo/*.portscript $root/tests/sound_hardware/*.portscript"
+  [song_file_fuzzer]="$program/*.sng $program/*.SNG $here/seeds/song_file/*"
+  [gif_file_fuzzer]="$program/*.gif $program/*.GIF"
+)
+
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+findings="$build/fuzz/findings"
+mkdir -p "$findings"
+run_target() {
+  local target="$1" binary="$build/fuzz/$1" work="$scratch/$1"
+  mkdir -p "$work/corpus" "$work/seeds"
+  for seed in ${seeds[$target]}; do
+    [ -f "$seed" ] && cp "$seed" "$work/seeds/"
+  done
+  if (cd "$work" && "$binary" "${options[@]}" -artifact_prefix="$findings/$target-" "$work/corpus" "$work/seeds" >log 2>&1); then
+    echo "$target: $(grep -E '^Done|^#[0-9]+.*DONE' "$work/log" | tail -1)"
+  else
+    cp "$work/log" "$findings/$target.log"
+    echo "$target: FAULT, see $findings/$target.log"
+    return 1
+  fi
+}
+
+pids=()
+for target in "${!seeds[@]}"; do
+  [ -x "$build/fuzz/$target" ] || continue
+  run_target "$target" &
+  pids+=($!)
+done
+failed=0
+for pid in "${pids[@]}"; do
+  wait "$pid" || failed=1
+done
+exit $failed

@@ -1,0 +1,29 @@
+// The start settings reader on a KLOPF.INI the user edited: every bad integer value is told
+// and waits for Return, so each input finds its Returns waiting.
+
+#include <cstdint>
+
+#include "bars/bar_definition.h"
+#include "config/start_settings.h"
+#include "dos/bios_keyboard.h"
+#include "fuzz_support.h"
+#include "sound/sound_mode.h"
+
+namespace {
+
+constexpr std::uint16_t kReturnKey = 0x1C0D;
+constexpr int kIntegerSettings = 5;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Prepare();
+  fuzz::WriteInputFile("klopf.ini", data, size);
+  StartSettings = StartSettingsRecord{};
+  SoundMode = 0;
+  BarFileName.clear();
+  for (int i = 0; i < kIntegerSettings; ++i) dos::StuffKey(kReturnKey);
+  ReadStartSettings("klopf.ini");
+  fuzz::DrainKeyboard();
+  return 0;
+}
