@@ -6,6 +6,7 @@
 #include "config/settings_lines.h"
 #include "dos/bios_video.h"
 #include "dos/dos_console.h"
+#include "dos/dos_files.h"
 #include "dos/program_path.h"
 #include "dos/text_notice.h"
 #include "host/cp437.h"
@@ -39,6 +40,7 @@ void writeClosingNotice() {
 }  // namespace
 
 int RunKlopf() {
+  dos::IgnoreFileSizeSignal();
   setUpModules();
   dos::ClearScreen();
   (void)dos::ProgramDir();  // the program's files are found through the current directory

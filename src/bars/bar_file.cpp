@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "bars/replacement_file.h"
 #include "bars/user_messages.h"
 #include "dos/dos_files.h"
 #include "host/cp437.h"
@@ -79,16 +80,16 @@ void SaveBarLines(const BarLines& lines) {
   CloseTextFile(file);
 }
 
-std::string TempFileName() { return dos::DirectoryOf(BarFileName) + std::string(kBarTempFileName); }
-
-// Copies the bar file into the temporary file, with `replacement` (or nothing) in place of
-// every bar of the padded number, and puts the copy in the bar file's place. The bar file
-// stays unchanged unless every step succeeded; afterwards it is open for reading again.
-bool RewriteBarFile(TextFile& barFile, const std::string& padded, const BarLines* replacement) {
+// Copies the bar file into a replacement, with `replacement` (or nothing) in place of every bar
+// of the padded number, or with `appended` after its last line, and puts the copy in the bar
+// file's place. The bar file stays unchanged unless every step succeeded; afterwards it is open
+// for reading again.
+bool RewriteBarFile(TextFile& barFile, const std::string& padded, const BarLines* replacement,
+                    const BarLines* appended = nullptr) {
   if (!SeekTextFile(barFile, 0)) return false;
-  const std::string tempName = TempFileName();
-  TextFile temp;
-  if (!OpenTextFile(temp, tempName, true)) return false;
+  ReplacementFile copy(BarFileName, kBarTempFileName);
+  if (!copy.Open()) return false;
+  TextFile& temp = copy.Text();
   bool ok = true;
   std::string line;
   while (ok && !TextFileEof(barFile)) {
@@ -105,25 +106,13 @@ bool RewriteBarFile(TextFile& barFile, const std::string& padded, const BarLines
     }
   }
   ok = ok && LastTextIoResult == 0;  // TextFileEof ends the loop on a read error too
-  CloseTextFile(temp);
-  ok = ok && LastTextIoResult == 0;
-  if (!ok) return false;
-  CloseTextFile(barFile);
-  if (BeforeBarFileReplaced) BeforeBarFileReplaced();
-  LastTextIoResult = dos::ReplaceFile(tempName, BarFileName);
-  if (LastTextIoResult != 0) return false;
-  return OpenTextFile(barFile, BarFileName, false);
-}
-
-// Appends the bar at the end of the file, after a line end that a hand-edited file may lack.
-bool AppendBar(TextFile& file, const BarLines& lines) {
-  const bool endLastLine = file.lastLineUnended;
-  CloseTextFile(file);
-  if (!AppendTextFile(file, BarFileName)) return false;
-  bool ok = !endLastLine || WriteTextLine(file, "");
-  for (std::size_t i = 0; ok && i < lines.size(); ++i) ok = WriteTextLine(file, lines[i]);
-  CloseTextFile(file);
-  return ok && LastTextIoResult == 0;
+  for (std::size_t i = 0; ok && appended != nullptr && i < appended->size(); ++i) ok = WriteTextLine(temp, (*appended)[i]);
+  const bool replaced = copy.Commit(ok, [&barFile](const std::string&) {
+    CloseTextFile(barFile);
+    if (BeforeBarFileReplaced) BeforeBarFileReplaced();
+    return true;
+  });
+  return replaced && OpenTextFile(barFile, BarFileName, false);
 }
 
 // The number of a header line: up to the first blank, at most four characters.
@@ -171,7 +160,8 @@ bool StoreBar(TextFile& file, std::string_view number, const BarLines& lines) {
   BarLines found;
   if (FindBar(file, padded, found)) return RewriteBarFile(file, padded, &lines);
   if (LastTextIoResult != 0) return false;
-  return AppendBar(file, lines);
+  // A new bar goes at the end of a new copy too: appending in place could leave half a bar.
+  return RewriteBarFile(file, padded, nullptr, &lines);
 }
 
 void ReadBar(std::string& number) {
@@ -235,13 +225,14 @@ bool DeleteBar(std::string_view number) {
   std::string padded = Padded(number);
   BarLines found;
   if (!FindBar(file, padded, found)) {
-    if (LastTextIoResult == 0) {
-      ReportError(MessageKind::Error, "Takt " + padded + " nicht in dieser Taktdatei, oder Fehler beim Einlesen !\n");
-    }
+    // A search that failed to read is a failed deletion, told as one.
+    ReportError(MessageKind::Error, LastTextIoResult == 0 ? "Takt " + padded + " nicht in dieser Taktdatei, oder Fehler beim Einlesen !\n"
+                                                          : std::string(kWriteError));
     CloseTextFile(file);
     return false;
   }
   const bool deleted = RewriteBarFile(file, padded, nullptr);
+  if (!deleted) ReportError(MessageKind::Error, kWriteError);
   CloseTextFile(file);
   return deleted;
 }

@@ -5,9 +5,10 @@
 // blanks and "X " or two blanks per step for the hi-hat. The operations below work on the
 // current bar file (BarFileName) and the current bar (BarDefinition).
 //
-// A bar that is replaced or deleted is copied with the change into a temporary file in the bar
-// file's own directory, which reaches the disk and then takes the bar file's place in one
-// atomic rename: at any moment the old or the new file is there in full.
+// A bar that is stored or deleted is copied with the change into a temporary file in the bar
+// file's own directory (where a link leads, for a bar file that is a link), which reaches the
+// disk and then takes the bar file's place in one atomic rename: at any moment the old or the
+// new file is there in full, and a failed copy is removed.
 // Lines are read and written in full up to 128 steps (264 characters); files whose lines stop
 // at 255 characters read as before.
 

@@ -4,6 +4,15 @@ std::uint16_t LastTextIoResult = 0;
 
 namespace {
 
+// The ".OLD" twin of a name, in its directory.
+std::string OldName(std::string_view name) {
+  const std::string directory = dos::DirectoryOf(name);
+  std::string baseName(name.substr(directory.size()));
+  const std::size_t dot = baseName.rfind('.');
+  if (dot != std::string::npos) baseName.erase(dot);
+  return dos::CutFileName(directory + baseName + ".OLD");
+}
+
 constexpr std::size_t kBufferSize = 4096;
 constexpr char kCtrlZ = 0x1A;
 
@@ -113,14 +122,18 @@ void CloseTextFile(TextFile& file) {
 }
 
 bool BackupToOld(std::string_view name) {
-  const std::string directory = dos::DirectoryOf(name);
-  std::string baseName(name.substr(directory.size()));
-  const std::size_t dot = baseName.rfind('.');
-  if (dot != std::string::npos) baseName.erase(dot);
-  const std::string backup = dos::CutFileName(directory + baseName + ".OLD");
+  const std::string backup = OldName(name);
   const std::string original = dos::CutFileName(name);
   std::uint16_t code = dos::dos_error::kNone;
   if (dos::FileExists(backup)) code = dos::EraseFile(backup);
   if (dos::FileExists(original)) code = dos::RenameFile(original, backup);
+  return Result(code);
+}
+
+bool LinkToOld(std::string_view name) {
+  const std::string backup = OldName(name);
+  std::uint16_t code = dos::dos_error::kNone;
+  if (dos::FileExists(backup)) code = dos::EraseFile(backup);
+  if (code == dos::dos_error::kNone) code = dos::LinkFile(dos::CutFileName(name), backup);
   return Result(code);
 }

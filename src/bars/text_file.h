@@ -50,3 +50,6 @@ void CloseTextFile(TextFile& file);
 // Gives an existing file the name with the extension ".OLD" in its directory, after erasing an
 // older file of that name.
 bool BackupToOld(std::string_view name);
+// The same backup, but the file keeps its name too (the backup is a second name of it), so
+// that a replacement can take its place in one step afterwards.
+bool LinkToOld(std::string_view name);

@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "bars/replacement_file.h"
 #include "bars/text_file.h"
 
 std::list<std::string> SettingsLines;
 
 namespace {
+
+// The new settings file before it takes the old one's place.
+constexpr std::string_view kSettingsTempFileName = "~klopfin.tmp";
 
 using Line = std::list<std::string>::iterator;
 
@@ -75,12 +79,13 @@ bool PutSetting(std::string_view section, std::string_view key, std::string_view
   return true;
 }
 
+// The new file is written in full before the old one becomes the ".OLD" twin (a second name of
+// it) and the new one takes its place: at no step is the settings file missing or half written.
 bool SaveSettingsLines(std::string_view fileName) {
-  if (TextFileExists(fileName) && !BackupToOld(fileName)) return false;
-  TextFile file;
-  if (!OpenTextFile(file, fileName, true)) return false;
+  ReplacementFile file(fileName, kSettingsTempFileName);
+  if (!file.Open()) return false;
   bool ok = true;
-  for (auto line = SettingsLines.begin(); ok && line != SettingsLines.end(); ++line) ok = WriteTextLine(file, *line);
-  CloseTextFile(file);
-  return ok && LastTextIoResult == 0;
+  for (auto line = SettingsLines.begin(); ok && line != SettingsLines.end(); ++line) ok = WriteTextLine(file.Text(), *line);
+  const bool existed = TextFileExists(fileName);
+  return file.Commit(ok, [existed](const std::string& realName) { return !existed || LinkToOld(realName); });
 }

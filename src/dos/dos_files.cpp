@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +58,9 @@ bool Exists(const std::string& hostPath) {
   struct stat info {};
   return ::lstat(hostPath.c_str(), &info) == 0;
 }
+
+// Links followed before a chain counts as a loop, as the kernel counts them.
+constexpr int kMaxLinkDepth = 40;
 
 char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -143,10 +147,33 @@ std::uint16_t RenameFile(std::string_view from, std::string_view to) {
   return dos_error::kNone;
 }
 
+std::uint16_t LinkFile(std::string_view existing, std::string_view name) {
+  const std::string source = HostPath(existing);
+  const std::string target = HostPath(name);
+  if (::link(source.c_str(), target.c_str()) != 0) return LastError(target);
+  SyncDirectoryOf(target);
+  return dos_error::kNone;
+}
+
 std::uint16_t EraseFile(std::string_view name) {
   const std::string path = HostPath(name);
   if (::unlink(path.c_str()) != 0) return LastError(path);
   return dos_error::kNone;
+}
+
+std::string LinkTarget(std::string_view name) {
+  std::string path = HostPath(name);
+  bool followed = false;
+  for (int depth = 0; depth < kMaxLinkDepth; ++depth, followed = true) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+    std::vector<char> target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) break;
+    const std::string link(target.data(), static_cast<std::size_t>(length));
+    path = link[0] == '/' ? link : DirectoryOf(path) + link;
+  }
+  return followed ? cp437::fromUtf8(path) : std::string(name);
 }
 
 std::uint16_t ReplaceFile(std::string_view replacement, std::string_view target) {
@@ -154,6 +181,11 @@ std::uint16_t ReplaceFile(std::string_view replacement, std::string_view target)
   const std::string destination = HostPath(target);
   const int fd = ::open(source.c_str(), O_RDONLY);
   if (fd < 0) return LastError(source);
+  if (struct stat old {}; ::stat(destination.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) {
+    const int modeError = errno;
+    ::close(fd);
+    return DosErrorOf(modeError);
+  }
   const bool synced = ::fsync(fd) == 0;
   const int syncError = errno;
   ::close(fd);
@@ -162,6 +194,8 @@ std::uint16_t ReplaceFile(std::string_view replacement, std::string_view target)
   SyncDirectoryOf(destination);
   return dos_error::kNone;
 }
+
+void IgnoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }
 
 DosFile::~DosFile() { close(); }
 

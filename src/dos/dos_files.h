@@ -46,16 +46,27 @@ std::string HostPath(std::string_view dosName);
 // The directory part of a name with its trailing separator ("" for a bare name).
 std::string DirectoryOf(std::string_view name);
 
+// The name where the symbolic links that `name` may be end: the file a replacement must take
+// the place of, so that the links stay. `name` itself when it is no link.
+std::string LinkTarget(std::string_view name);
+
 // Directory search for presence with every attribute: files and directories alike.
 bool FileExists(std::string_view name);
 
 // Renames a file (DOS function 56h); the target must not exist.
 std::uint16_t RenameFile(std::string_view from, std::string_view to);
+// Gives an existing file a second name in its directory (a hard link); `name` must not exist.
+std::uint16_t LinkFile(std::string_view existing, std::string_view name);
 // Erases a file (DOS function 41h).
 std::uint16_t EraseFile(std::string_view name);
 // Puts `replacement` in the place of `target` in one atomic step, after the replacement's
-// data has reached the disk; `target` may or may not exist. Both lie in one directory.
+// data has reached the disk; `target` may or may not exist, and the replacement takes its
+// permissions. Both lie in one directory.
 std::uint16_t ReplaceFile(std::string_view replacement, std::string_view target);
+
+// A write beyond the host's file size limit (ulimit -f) fails as a full disk does instead of
+// ending the program: SIGXFSZ is ignored from here on. Called once at start-up.
+void IgnoreFileSizeSignal();
 
 // An open DOS file handle; closed when it goes.
 class DosFile {

@@ -1,0 +1,300 @@
+// Saving under faults. Every write path (a bar replaced, a bar added, a bar deleted, the start
+// settings written) runs in a forked child whose file system calls meet a fault at one step:
+// the child killed there, the call refused, the disk full from that write on, or a file size
+// limit. Step after step, each run must leave the old file or the new one complete on disk
+// (never neither, never a mix), no temporary file, and, where the save did not happen, the
+// write error message. A bar file that is a symbolic link is replaced through its target; a
+// directory the user may not write to gives the message and loses nothing.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bars/bar_definition.h"
+#include "bars/bar_file.h"
+#include "config/start_settings.h"
+#include "dos/dos_files.h"
+#include "support/file_call_faults.h"
+#include "program_test_support.h"
+#include "sound/sound_mode.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using file_faults::Fault;
+using program_test::DosLines;
+using program_test::ReadWholeFile;
+using program_test::ScratchDir;
+using program_test::WriteWholeFile;
+
+constexpr const char* kBarFile = "BARS.TKT";
+constexpr const char* kWriteError = "Fehler beim Schreiben in Taktdatei";
+
+// A child's exit codes.
+constexpr int kNoMessage = 0;
+constexpr int kWriteErrorShown = 10;
+constexpr int kSetUpFailed = 20;
+
+std::string BarLines(const std::string& number) {
+  std::string line1(kDefaultBarLine1);
+  line1.replace(0, 3, number);
+  return DosLines({line1, std::string(kDefaultBarLine2), std::string(kDefaultBarLine3)});
+}
+
+const std::string kOldBarFile = BarLines("014") + BarLines("100") + BarLines("200");
+const std::string kOldSettings = DosLines({"[SOUNDKARTE]", "MIDIVOC=N", "SOUND=FM", "[DATEIEN]", "CONFIG=BARS.TKT"});
+
+// Loads a bar of the bar file into BarDefinition.
+void LoadBar(const std::string& number) {
+  BarFileName = kBarFile;
+  BuildBarIndex();
+  std::string n = number;
+  ReadBar(n);
+  BarDefinition.BarNumber = n;
+}
+
+struct WritePath {
+  const char* what;
+  const char* file;                 // the file it changes
+  std::vector<const char*> others;  // files it may leave beside it
+  const char* tempFile;             // its copy, which only a killed run may leave (the next save clears it)
+  bool reportsFailure;              // shows the write error message when the save did not happen
+  std::string oldContent;
+  std::function<void()> prepare;  // in the child, before the faults are armed
+  std::function<void()> write;
+};
+
+const std::vector<WritePath>& WritePaths() {
+  static const std::vector<WritePath> paths = {
+      {"a bar replaced", kBarFile, {}, "~taktdat.tmp", true, kOldBarFile,
+       [] {
+         LoadBar("100");
+         BarDefinition.SnareProbability[0] = 42;
+       },
+       [] { SaveCurrentBar(); }},
+      {"a bar added", kBarFile, {}, "~taktdat.tmp", true, kOldBarFile,
+       [] {
+         LoadBar("100");
+         BarDefinition.BarNumber = "300";
+         BarDefinition.BassProbability[3] = 7;
+       },
+       [] { SaveCurrentBar(); }},
+      {"a bar deleted", kBarFile, {}, "~taktdat.tmp", true, kOldBarFile, [] { LoadBar("014"); }, [] { DeleteBar("100"); }},
+      // The start settings file tells no failure; its former content goes to the ".OLD" twin.
+      {"the start settings written", "klopf.ini", {"klopf.OLD"}, "~klopfin.tmp", false, kOldSettings,
+       [] {
+         BarFileName = kBarFile;
+         SoundMode = smSpeaker;
+         StartSettings.MidiProgram = 5;
+       },
+       [] { WriteStartSettings("klopf.ini"); }},
+  };
+  return paths;
+}
+
+struct Outcome {
+  bool killed = false;
+  int exitCode = -1;
+};
+
+// Runs the path in a child in `dir` with the fault armed; `inChild` runs first (limits, users).
+Outcome RunChild(const WritePath& path, const fs::path& dir, Fault fault, int step,
+                 const std::function<void()>& inChild = {}) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(kSetUpFailed);
+    if (inChild) inChild();
+    program_test::MessageLog log(true);
+    path.prepare();
+    log.texts.clear();
+    file_faults::Arm(fault, step);
+    path.write();
+    file_faults::Disarm();
+    const bool shown = std::find(log.texts.begin(), log.texts.end(), kWriteError) != log.texts.end();
+    ::_exit(shown ? kWriteErrorShown : kNoMessage);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  Outcome outcome;
+  outcome.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
+  return outcome;
+}
+
+void PutOldFiles(const WritePath& path, const fs::path& dir) {
+  for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
+  WriteWholeFile((dir / path.file).string(), path.oldContent);
+  if (std::string(path.file) != kBarFile) WriteWholeFile((dir / kBarFile).string(), kOldBarFile);
+}
+
+std::vector<std::string> FileNames(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// What a save without faults leaves, and how many file calls it makes.
+struct Reference {
+  std::string newContent;
+  int calls = 0;
+  int writes = 0;
+};
+
+Reference MakeReference(const WritePath& path) {
+  ScratchDir dir;
+  Reference reference;
+  for (const Fault counting : {Fault::None, Fault::DiskFull}) {
+    PutOldFiles(path, dir.path());
+    // A count that stops nothing: the step lies beyond every call.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(dir.path().c_str()) != 0) ::_exit(kSetUpFailed);
+      program_test::MessageLog log(true);
+      path.prepare();
+      file_faults::Arm(counting, 1 << 30);
+      path.write();
+      const int counted = file_faults::Counted();
+      file_faults::Disarm();
+      ::_exit(std::min(counted, 200));
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    (counting == Fault::None ? reference.calls : reference.writes) = WEXITSTATUS(status);
+  }
+  reference.newContent = ReadWholeFile((dir.path() / path.file).string());
+  EXPECT_NE(reference.newContent, path.oldContent) << path.what;
+  return reference;
+}
+
+// The checks after one faulted run: old or new in full, nothing else behind (a killed run cannot
+// remove its copy), the message where the save did not happen.
+void CheckAfterFault(const WritePath& path, const Reference& reference, const fs::path& dir, const Outcome& outcome,
+                     const std::string& what) {
+  ASSERT_TRUE(outcome.killed || outcome.exitCode == kNoMessage || outcome.exitCode == kWriteErrorShown)
+      << what << ": the child ended with " << outcome.exitCode;
+  const std::string content = ReadWholeFile((dir / path.file).string());
+  const bool isOld = content == path.oldContent;
+  const bool isNew = content == reference.newContent;
+  EXPECT_TRUE(isOld || isNew) << what << ": the file holds neither the old nor the new content:\n" << content;
+  std::vector<std::string> allowed = {path.file, kBarFile};
+  if (outcome.killed) allowed.push_back(path.tempFile);
+  for (const char* other : path.others) {
+    allowed.push_back(other);
+    // The backup holds a former content in full (the new one after a save that came through).
+    if (fs::exists(dir / other)) {
+      const std::string backup = ReadWholeFile((dir / other).string());
+      EXPECT_TRUE(backup == path.oldContent || backup == reference.newContent) << what << ": " << other << ":\n" << backup;
+    }
+  }
+  for (const std::string& name : FileNames(dir)) {
+    EXPECT_NE(std::find(allowed.begin(), allowed.end(), name), allowed.end()) << what << ": left behind: " << name;
+  }
+  if (isOld && !outcome.killed && path.reportsFailure) {
+    EXPECT_EQ(outcome.exitCode, kWriteErrorShown) << what << ": the save failed without the write error message";
+  }
+}
+
+struct FaultCase {
+  const char* what;
+  Fault fault;
+};
+
+TEST(SaveFaultsTest, EveryStepKilledRefusedOrOnAFullDiskLeavesTheOldOrTheNewFileWhole) {
+  const FaultCase faults[] = {
+      {"killed before call", Fault::Kill},
+      {"refused call", Fault::Refuse},
+      {"disk full from write", Fault::DiskFull},
+  };
+  for (const WritePath& path : WritePaths()) {
+    const Reference reference = MakeReference(path);
+    ASSERT_GT(reference.calls, 0) << path.what;
+    ScratchDir dir;
+    for (const FaultCase& f : faults) {
+      const int steps = f.fault == Fault::DiskFull ? reference.writes : reference.calls;
+      for (int step = 1; step <= steps; ++step) {
+        const std::string what = std::string(path.what) + ", " + f.what + " " + std::to_string(step);
+        PutOldFiles(path, dir.path());
+        const Outcome outcome = RunChild(path, dir.path(), f.fault, step);
+        CheckAfterFault(path, reference, dir.path(), outcome, what);
+        if (outcome.killed) {
+          // Whatever a killed save left, the next save completes and leaves nothing behind.
+          const Outcome again = RunChild(path, dir.path(), Fault::None, 1 << 30);
+          EXPECT_EQ(ReadWholeFile((dir.path() / path.file).string()), reference.newContent) << what << ", then saved again";
+          CheckAfterFault(path, reference, dir.path(), again, what + ", then saved again");
+        }
+      }
+    }
+  }
+}
+
+TEST(SaveFaultsTest, AFileSizeLimitFailsTheWriteWithoutEndingTheProgram) {
+  for (const WritePath& path : WritePaths()) {
+    const Reference reference = MakeReference(path);
+    ScratchDir dir;
+    const rlim_t largest = std::max(reference.newContent.size(), path.oldContent.size()) + 1;
+    for (rlim_t limit = 0; limit <= largest; limit += 13) {
+      const std::string what = std::string(path.what) + ", file size limit " + std::to_string(limit);
+      PutOldFiles(path, dir.path());
+      const Outcome outcome = RunChild(path, dir.path(), Fault::None, 1 << 30, [limit] {
+        dos::IgnoreFileSizeSignal();
+        const rlimit fileSize{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &fileSize);
+      });
+      EXPECT_FALSE(outcome.killed) << what;
+      CheckAfterFault(path, reference, dir.path(), outcome, what);
+    }
+  }
+}
+
+TEST(SaveFaultsTest, ABarFileThatIsALinkIsReplacedThroughItsTarget) {
+  const WritePath& path = WritePaths()[0];
+  const Reference reference = MakeReference(path);
+  ScratchDir dir;
+  fs::create_directory(dir.path() / "real");
+  fs::create_directory(dir.path() / "work");
+  WriteWholeFile((dir.path() / "real" / kBarFile).string(), kOldBarFile);
+  ::chmod((dir.path() / "real" / kBarFile).c_str(), 0640);
+  fs::create_symlink(fs::path("..") / "real" / kBarFile, dir.path() / "work" / kBarFile);
+  const Outcome outcome = RunChild(path, dir.path() / "work", Fault::None, 1 << 30);
+  EXPECT_EQ(outcome.exitCode, kNoMessage);
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "work" / kBarFile));
+  EXPECT_EQ(ReadWholeFile((dir.path() / "real" / kBarFile).string()), reference.newContent);
+  EXPECT_EQ(FileNames(dir.path() / "real"), std::vector<std::string>{kBarFile});
+  EXPECT_EQ(FileNames(dir.path() / "work"), std::vector<std::string>{kBarFile});
+  struct stat info {};
+  ::stat((dir.path() / "real" / kBarFile).c_str(), &info);
+  EXPECT_EQ(info.st_mode & 0777, 0640u) << "the replaced file keeps its mode";
+}
+
+TEST(SaveFaultsTest, ADirectoryTheUserMayNotWriteToGivesTheMessageAndLosesNothing) {
+  ScratchDir dir;
+  // The directory and file readable by everyone, writable by their owner only; a root test run
+  // writes as the user nobody, whom the permissions hold.
+  const bool asRoot = ::geteuid() == 0;
+  for (const WritePath& path : WritePaths()) {
+    if (!path.reportsFailure) continue;
+    PutOldFiles(path, dir.path());
+    ::chmod(dir.path().c_str(), asRoot ? 0755 : 0555);
+    ::chmod((dir.path() / path.file).c_str(), asRoot ? 0644 : 0444);
+    const Outcome outcome = RunChild(path, dir.path(), Fault::None, 1 << 30, [asRoot] {
+      if (asRoot && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(kSetUpFailed);
+    });
+    ::chmod(dir.path().c_str(), 0700);
+    EXPECT_EQ(outcome.exitCode, kWriteErrorShown) << path.what;
+    EXPECT_EQ(ReadWholeFile((dir.path() / path.file).string()), path.oldContent) << path.what;
+    EXPECT_EQ(FileNames(dir.path()), std::vector<std::string>{kBarFile}) << path.what;
+  }
+}
+
+}  // namespace
