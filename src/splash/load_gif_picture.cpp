@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::uint32_t kColourTableOffset = 13;  // after signature, version, screen descriptor
 constexpr int kExtensionIntroducer = 0x21;
-constexpr std::size_t kImageDescriptorRest = 10;  // left, top, width, height, packed, code size
+constexpr std::size_t kImageDescriptorRest = 9;  // left, top, width, height, packed fields
 constexpr std::size_t kPackedFieldsAt = 8;
 constexpr std::uint8_t kLocalColourTable = 0x80;
 
@@ -63,6 +63,7 @@ std::size_t LoadGifPicture(std::string_view name) {
   if (descriptor > kPackedFieldsAt && (input.block()[kPackedFieldsAt] & kLocalColourTable) != 0) {
     readColourTable(input);
   }
+  input.readByte();  // the minimum code size, which follows a local table; the roots are 8 bits
   SplashPixels& pixels = *SplashBuffer;
   GifDecoder decoder;
   const std::size_t decoded = decoder.decode(input, pixels.data(), pixels.size());

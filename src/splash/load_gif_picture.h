@@ -2,7 +2,8 @@
 // The start picture's reader: a GIF file (87a or 89a) with a 256-entry colour table and image
 // data coded with 8-bit roots, decoded into SplashBuffer and SplashPalette, the palette then
 // written to the VGA colour table. Everything of the file besides the colour tables, the
-// extensions' lengths and the image data is skipped unread.
+// extensions' lengths and the image data is skipped unread. A local colour table is read where
+// GIF puts it, between the image descriptor and the minimum code size.
 
 #include <cstddef>
 #include <string_view>
