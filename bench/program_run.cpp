@@ -8,6 +8,7 @@
 #include <string>
 
 #include "devices/device_access.h"
+#include "dos/program_path.h"
 #include "pc/keyboard.h"
 
 namespace bench {
@@ -24,9 +25,11 @@ ProgramDirectory::ProgramDirectory(const char* sound) : previous_(std::filesyste
   text.replace(text.find("Sound=FM"), 8, std::string("Sound=") + sound);
   std::ofstream(path_ / "klopf.ini", std::ios::binary) << text;
   std::filesystem::current_path(path_);
+  dos::SetProgramPath((path_ / "klopf").string());  // as if started from there
 }
 
 ProgramDirectory::~ProgramDirectory() {
+  dos::SetProgramPath({});
   std::filesystem::current_path(previous_);
   std::filesystem::remove_all(path_);
 }

@@ -14,13 +14,25 @@ std::string WithSeparator(std::string directory) {
   return directory;
 }
 
-}  // namespace
+std::string& GivenProgramPath() {
+  static std::string path;
+  return path;
+}
 
-std::string ProgramDir() {
+std::string OwnExecutablePath() {
   std::array<char, 4096> buffer{};
   const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
   if (length <= 0) return {};
-  const std::string path(buffer.data(), static_cast<std::size_t>(length));
+  return std::string(buffer.data(), static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
+void SetProgramPath(std::string path) { GivenProgramPath() = std::move(path); }
+
+std::string ProgramDir() {
+  const std::string path = GivenProgramPath().empty() ? OwnExecutablePath() : GivenProgramPath();
+  if (path.empty()) return {};
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {};
   const std::string absolute = path.substr(0, slash + 1);

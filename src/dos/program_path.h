@@ -16,4 +16,8 @@ constexpr std::size_t kMaxProgramDirLength = 67;
 // that is short enough, so that names built on it are not cut.
 std::string ProgramDir();
 
+// The running program's path as the loader reports it: the host's own executable unless a
+// program run inside another process (a test of the whole program) is given one; "" goes back.
+void SetProgramPath(std::string path);
+
 }  // namespace dos

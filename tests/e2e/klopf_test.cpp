@@ -15,7 +15,7 @@ namespace {
 
 using e2e::TmuxSession;
 
-// A program directory with the shipped files; the settings of a machine without a card are
+// A program directory with the program and the shipped files; the settings of a machine without a card are
 // in place, so the start runs no card detection. Its bar "014" has a sure bass drum on every
 // beat and nothing else, so every roll shows the same row.
 class ProgramDirectory {
@@ -26,6 +26,7 @@ class ProgramDirectory {
     for (const auto& entry : std::filesystem::directory_iterator(KLOPF_DATA_DIR)) {
       std::filesystem::copy_file(entry.path(), path_ / entry.path().filename());
     }
+    std::filesystem::copy_file(KLOPF_BINARY, path_ / "klopf");
     std::filesystem::copy_file(path_ / "KLOPF.SIC", path_ / "klopf.ini");
     std::ofstream(path_ / "config.tkt", std::ios::binary | std::ios::trunc)
         << "014  15 00000000000000000000000000000000\r\n"
@@ -53,7 +54,7 @@ std::string lineWith(const std::string& screen, const std::string& text) {
 TEST(KlopfTest, StartPlayFasterStopAndQuit) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   ProgramDirectory directory;
-  TmuxSession tmux("cd '" + directory.path() + "' && " + KLOPF_BINARY, 100, 30, "KLOPF_AUDIO=null");
+  TmuxSession tmux("cd '" + directory.path() + "' && ./klopf", 100, 30, "KLOPF_AUDIO=null");
 
   ASSERT_TRUE(tmux.waitFor("Takt  Taktliste  Optionen  Aufnehmen  Song  Hilfe")) << tmux.capture();
   EXPECT_TRUE(tmux.waitFor("Alt-X Exit  F2 Start  Esc Stop  F5 Save  F7 DB  +  -  F9 B  F10 S")) << tmux.capture();

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/klopf_program.h"
+#include "dos/program_path.h"
 #include "pc/keyboard.h"
 
 namespace program_test {
@@ -15,7 +16,8 @@ namespace {
 constexpr std::uint32_t kTextVideoAddress = 0xB8000;
 constexpr std::int64_t kNanosPerMs = 1'000'000;
 constexpr double kRescueKeyIntervalMs = 500;
-const char* const kShippedFiles[] = {"config.tkt", "KLOPF.SIC", "Bass.voc", "Snare.voc", "HiHat.voc", "LEER.VOC"};
+const char* const kShippedFiles[] = {"config.tkt", "KLOPF.SIC", "Bass.voc", "Snare.voc", "HiHat.voc", "LEER.VOC",
+                                     "drum322.gif"};
 
 std::int64_t nanos(double ms) { return static_cast<std::int64_t>(ms * kNanosPerMs); }
 double millis(std::int64_t t) { return static_cast<double>(t) / kNanosPerMs; }
@@ -25,6 +27,15 @@ double millis(std::int64_t t) { return static_cast<double>(t) / kNanosPerMs; }
 void pressKey(pc::Machine& machine, std::uint16_t code, std::int64_t at) {
   if (machine.find<pc::Keyboard>()->push(code)) machine.requestInterrupt(pc::Keyboard::kInterruptLine, at);
 }
+
+// The program as if started from the scratch directory: its files are looked for there.
+class StartedFrom {
+ public:
+  explicit StartedFrom(const std::filesystem::path& directory) { dos::SetProgramPath((directory / "klopf").string()); }
+  ~StartedFrom() { dos::SetProgramPath({}); }
+  StartedFrom(const StartedFrom&) = delete;
+  StartedFrom& operator=(const StartedFrom&) = delete;
+};
 
 // Goes into a directory for the scope and back out.
 class WorkingDirectory {
@@ -118,6 +129,7 @@ void WholeProgram::type(std::initializer_list<ScriptedKey> keys) { keys_.insert(
 
 int WholeProgram::run(double limitMs) {
   WorkingDirectory inside(dir_.path());
+  StartedFrom startedFrom(dir_.path());
   TracedMachine machine(recordSound_ ? "wav:" + file("sound.wav") : "null");
   pc::Machine& pc = devices::TheMachine();
   {
