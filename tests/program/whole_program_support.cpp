@@ -146,13 +146,17 @@ int WholeProgram::run(double limitMs) {
     });
   }
   const int exitCode = RunKlopf();
+  {
+    auto guard = pc.lock();
+    sampleScreen(pc.now(), false);  // the screen as the program left it
+  }
   pc.finishAudio();
   trace_ = machine.finish();
   return exitCode;
 }
 
 // Keeps a copy of the screen whenever it has changed since the last one, every millisecond.
-void WholeProgram::sampleScreen(std::int64_t atNanos) {
+void WholeProgram::sampleScreen(std::int64_t atNanos, bool again) {
   pc::Machine& pc = *pc::Machine::current();
   const std::uint8_t* video = pc.memory().at(kTextVideoAddress);
   if (screens_.empty() || std::memcmp(screens_.back().second.cells.data(), video, TextScreen{}.cells.size()) != 0) {
@@ -160,7 +164,7 @@ void WholeProgram::sampleScreen(std::int64_t atNanos) {
     std::memcpy(screen.cells.data(), video, screen.cells.size());
     screens_.emplace_back(millis(atNanos), screen);
   }
-  pc.scheduler().schedule(atNanos + kNanosPerMs, [this](std::int64_t t) { sampleScreen(t); });
+  if (again) pc.scheduler().schedule(atNanos + kNanosPerMs, [this](std::int64_t t) { sampleScreen(t); });
 }
 
 void WholeProgram::typeUntilEnded(std::int64_t atNanos) {

@@ -111,7 +111,7 @@ class WholeProgram {
   testing_support::Wav sound() const;
 
  private:
-  void sampleScreen(std::int64_t atNanos);
+  void sampleScreen(std::int64_t atNanos, bool again = true);
   void typeUntilEnded(std::int64_t atNanos);
 
   ScratchDir dir_;
