@@ -51,12 +51,17 @@ std::string lineWith(const std::string& screen, const std::string& text) {
   return screen.substr(begin, screen.find('\n', at) - begin);
 }
 
-TEST(KlopfTest, StartPlayFasterStopAndQuit) {
+TEST(KlopfTest, PictureThenDesktopStartPlayFasterStopAndQuit) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   ProgramDirectory directory;
   TmuxSession tmux("cd '" + directory.path() + "' && ./klopf", 100, 30, "KLOPF_AUDIO=null");
 
+  // First the start picture, as rows of half blocks, then the desktop.
+  std::string halfBlocks;
+  for (int i = 0; i < 80; ++i) halfBlocks += "\u2580";
+  ASSERT_TRUE(tmux.waitFor(halfBlocks)) << tmux.capture();
   ASSERT_TRUE(tmux.waitFor("Takt  Taktliste  Optionen  Aufnehmen  Song  Hilfe")) << tmux.capture();
+  EXPECT_EQ(tmux.capture().find(halfBlocks), std::string::npos);
   EXPECT_TRUE(tmux.waitFor("Alt-X Exit  F2 Start  Esc Stop  F5 Save  F7 DB  +  -  F9 B  F10 S")) << tmux.capture();
   EXPECT_TRUE(tmux.waitFor("Takt 014   Tempo  80  DB-Off            Beton-Off  Gleichz-Off FM")) << tmux.capture();
   EXPECT_TRUE(tmux.waitFor("12341234123412341234123412341234")) << tmux.capture();
