@@ -9,7 +9,7 @@ scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" >/dev/null
 mkdir -p run/program
-cp -rn data/. run/program/
+cp -rn build/program/. run/program/
 cp build/src/klopf run/program/klopf
 cd run/program
 exec ./klopf

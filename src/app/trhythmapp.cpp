@@ -1,5 +1,6 @@
 #include "app/trhythmapp.h"
 
+#include "app/check_installation.h"
 #include "app/commands.h"
 #include "app/lesson_rule.h"
 #include "app/sound_dialog.h"
@@ -15,6 +16,7 @@
 #include "config/start_settings.h"
 #include "devices/device_access.h"
 #include "dos/dos_console.h"
+#include "dos/dos_exit.h"
 #include "dos/dos_random.h"
 #include "host/cp437.h"
 #include "playback/millisecond_timer.h"
@@ -71,6 +73,7 @@ void readOrCreateStartSettings() {
 TRhythmApp::TRhythmApp() {
   usePlainTextLines();
   readOrCreateStartSettings();
+  if (!CheckInstallation()) dos::ExitProgram(0);  // its lines stay; nothing is set up yet
   SetPlaybackStartValues();
   BarDefinition.BarNumber = std::string(kStartBarNumber);
   RecordingPhase = 0;

@@ -16,8 +16,6 @@ namespace {
 constexpr std::uint32_t kTextVideoAddress = 0xB8000;
 constexpr std::int64_t kNanosPerMs = 1'000'000;
 constexpr double kRescueKeyIntervalMs = 500;
-const char* const kShippedFiles[] = {"config.tkt", "KLOPF.SIC", "Bass.voc", "Snare.voc", "HiHat.voc", "LEER.VOC",
-                                     "drum322.gif"};
 
 std::int64_t nanos(double ms) { return static_cast<std::int64_t>(ms * kNanosPerMs); }
 double millis(std::int64_t t) { return static_cast<double>(t) / kNanosPerMs; }
@@ -101,9 +99,10 @@ std::string TextScreen::dump() const {
 }
 
 WholeProgram::WholeProgram() {
-  for (const char* name : kShippedFiles) {
-    std::filesystem::copy_file(std::filesystem::path(KLOPF_DATA_DIR) / name, dir_.path() / name);
+  for (const auto& entry : std::filesystem::directory_iterator(KLOPF_DATA_DIR)) {
+    std::filesystem::copy_file(entry.path(), dir_.path() / entry.path().filename());
   }
+  WriteWholeFile(file("klopf"), "");  // the program's own file, which the installation check looks for
   std::filesystem::copy_file(dir_.path() / "KLOPF.SIC", dir_.path() / "klopf.ini");
 }
 

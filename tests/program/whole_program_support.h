@@ -79,8 +79,8 @@ class TextScreen {
 
 class WholeProgram {
  public:
-  // A scratch directory with config.tkt, KLOPF.SIC, the samples, the start picture and klopf.ini
-  // (KLOPF.SIC's copy); the program runs as if started from there.
+  // A scratch directory with every shipped file, the program's own and klopf.ini (KLOPF.SIC's
+  // copy); the program runs as if started from there.
   WholeProgram();
   ~WholeProgram();
   WholeProgram(const WholeProgram&) = delete;
