@@ -24,6 +24,7 @@ ProgramDirectory::ProgramDirectory(const char* sound) : previous_(std::filesyste
   std::string text = settings.str();
   text.replace(text.find("Sound=FM"), 8, std::string("Sound=") + sound);
   std::ofstream(path_ / "klopf.ini", std::ios::binary) << text;
+  std::ofstream(path_ / "klopf", std::ios::binary);  // the program's own file, looked for at start
   std::filesystem::current_path(path_);
   dos::SetProgramPath((path_ / "klopf").string());  // as if started from there
 }
