@@ -16,7 +16,7 @@ namespace {
 
 using e2e::TmuxSession;
 
-// A program directory with the shipped files; the settings of a machine without a card are
+// A program directory with the program and the shipped files; the settings of a machine without a card are
 // in place, so the start runs no card detection. Its bar "014" has a sure bass drum on every
 // beat and nothing else, so every roll shows the same row.
 class ProgramDirectory {
@@ -27,6 +27,7 @@ class ProgramDirectory {
     for (const auto& entry : std::filesystem::directory_iterator(KLOPF_DATA_DIR)) {
       std::filesystem::copy_file(entry.path(), path_ / entry.path().filename());
     }
+    std::filesystem::copy_file(KLOPF_BINARY, path_ / "klopf");
     std::filesystem::copy_file(path_ / "KLOPF.SIC", path_ / "klopf.ini");
     std::ofstream(path_ / "config.tkt", std::ios::binary | std::ios::trunc)
         << "014  15 00000000000000000000000000000000\r\n"
@@ -51,12 +52,17 @@ std::string lineWith(const std::string& screen, const std::string& text) {
   return screen.substr(begin, screen.find('\n', at) - begin);
 }
 
-TEST(KlopfTest, StartPlayFasterStopAndQuit) {
+TEST(KlopfTest, PictureThenDesktopStartPlayFasterStopAndQuit) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   ProgramDirectory directory;
-  TmuxSession tmux("cd '" + directory.path() + "' && " + KLOPF_BINARY, 100, 30, "KLOPF_AUDIO=null");
+  TmuxSession tmux("cd '" + directory.path() + "' && ./klopf", 100, 30, "KLOPF_AUDIO=null");
 
+  // First the start picture, as rows of half blocks, then the desktop.
+  std::string halfBlocks;
+  for (int i = 0; i < 80; ++i) halfBlocks += "\u2580";
+  ASSERT_TRUE(tmux.waitFor(halfBlocks)) << tmux.capture();
   ASSERT_TRUE(tmux.waitFor("Takt  Taktliste  Optionen  Aufnehmen  Song  Hilfe")) << tmux.capture();
+  EXPECT_EQ(tmux.capture().find(halfBlocks), std::string::npos);
   EXPECT_TRUE(tmux.waitFor("Alt-X Exit  F2 Start  Esc Stop  F5 Save  F7 DB  +  -  F9 B  F10 S")) << tmux.capture();
   EXPECT_TRUE(tmux.waitFor("Takt 014   Tempo  80  DB-Off            Beton-Off  Gleichz-Off FM")) << tmux.capture();
   EXPECT_TRUE(tmux.waitFor("12341234123412341234123412341234")) << tmux.capture();
@@ -94,7 +100,7 @@ TEST(KlopfTest, StartPlayFasterStopAndQuit) {
 TEST(KlopfTest, EditABarAndSaveItUnderANewNumber) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   ProgramDirectory directory;
-  TmuxSession tmux("cd '" + directory.path() + "' && " + KLOPF_BINARY, 100, 30, "KLOPF_AUDIO=null");
+  TmuxSession tmux("cd '" + directory.path() + "' && ./klopf", 100, 30, "KLOPF_AUDIO=null");
   ASSERT_TRUE(tmux.waitFor("Takt 014   Tempo  80")) << tmux.capture();
 
   tmux.sendKeys({"M-e"});
@@ -143,7 +149,7 @@ int rowOf(const std::string& screen, const std::string& text) {
 TEST(KlopfTest, OptionsTempo120AndTheStartSettingsWindow) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   ProgramDirectory directory;
-  TmuxSession tmux("cd '" + directory.path() + "' && " + KLOPF_BINARY, 100, 30, "KLOPF_AUDIO=null");
+  TmuxSession tmux("cd '" + directory.path() + "' && ./klopf", 100, 30, "KLOPF_AUDIO=null");
   ASSERT_TRUE(tmux.waitFor("Takt 014   Tempo  80")) << tmux.capture();
 
   tmux.sendKeys({"M-q"});

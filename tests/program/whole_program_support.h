@@ -47,8 +47,9 @@ constexpr std::uint16_t kKeyAltX = 0x2D00;
 // One PC timer tick of the 1 kHz millisecond timer: 1193 periods of 1193182 Hz.
 constexpr double kTimerTickMs = 1193.0 * 1000.0 / 1193182.0;
 
-// When a run's desktop is up: module set-up (0.6 s of FM register waits) and start-up are done.
-constexpr double kDesktopUpMs = 1000;
+// When a run's desktop is up: module set-up (0.6 s of FM register waits) and start-up with the
+// start picture's second are done.
+constexpr double kDesktopUpMs = 2000;
 // A step at the start tempo 80: 188 ticks.
 constexpr double kStepMsAtTempo80 = 188 * kTimerTickMs;
 
@@ -78,7 +79,8 @@ class TextScreen {
 
 class WholeProgram {
  public:
-  // A scratch directory with config.tkt, KLOPF.SIC, the samples and klopf.ini (KLOPF.SIC's copy).
+  // A scratch directory with every shipped file, the program's own and klopf.ini (KLOPF.SIC's
+  // copy); the program runs as if started from there.
   WholeProgram();
   ~WholeProgram();
   WholeProgram(const WholeProgram&) = delete;
@@ -109,7 +111,7 @@ class WholeProgram {
   testing_support::Wav sound() const;
 
  private:
-  void sampleScreen(std::int64_t atNanos);
+  void sampleScreen(std::int64_t atNanos, bool again = true);
   void typeUntilEnded(std::int64_t atNanos);
 
   ScratchDir dir_;
