@@ -103,7 +103,7 @@ WholeProgram::WholeProgram() {
     std::filesystem::copy_file(entry.path(), dir_.path() / entry.path().filename());
   }
   WriteWholeFile(file("klopf"), "");  // the program's own file, which the installation check looks for
-  std::filesystem::copy_file(dir_.path() / "KLOPF.SIC", dir_.path() / "klopf.ini");
+  std::filesystem::copy_file(dir_.path() / "klopf.sic", dir_.path() / "klopf.ini");
 }
 
 WholeProgram::~WholeProgram() {
@@ -186,7 +186,7 @@ const TextScreen& WholeProgram::screenAt(double ms) const {
 testing_support::Wav WholeProgram::sound() const { return testing_support::readWav(file("sound.wav")); }
 
 std::string ShippedSettings(const std::string& sound, bool midiVocOk, const std::string& barFile) {
-  std::string text = ReadWholeFile(std::string(KLOPF_DATA_DIR) + "/KLOPF.SIC");
+  std::string text = ReadWholeFile(std::string(KLOPF_DATA_DIR) + "/klopf.sic");
   auto replace = [&text](const std::string& from, const std::string& to) {
     const std::size_t at = text.find(from);
     if (at != std::string::npos) text.replace(at, from.size(), to);
