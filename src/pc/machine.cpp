@@ -101,7 +101,12 @@ MachineConfig MachineConfig::fromEnvironment() {
   MachineConfig config;
   if (auto audio = environment("KLOPF_AUDIO"); !audio.empty()) config.audio = audio;
   config.tracePath = environment("KLOPF_TRACE");
-  if (environment("KLOPF_CLOCK") == "virtual") config.clock = ClockMode::Virtual;
+  const std::string clock = environment("KLOPF_CLOCK");
+  if (clock == "virtual") {
+    config.clock = ClockMode::Virtual;
+  } else if (!clock.empty() && clock != "real") {
+    std::fprintf(stderr, "klopf: unknown KLOPF_CLOCK \"%s\"; using real\n", clock.c_str());
+  }
   return config;
 }
 

@@ -2,6 +2,7 @@
 // of its own, played and ended with the keys a user presses.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -85,6 +86,45 @@ TEST(KlopfTest, StartPlayFasterStopAndQuit) {
   EXPECT_TRUE(tmux.waitFor(std::string(65, '='))) << tmux.capture();
   tmux.sendKeys({"Enter"});
   EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+}
+
+// A file size limit's signal does not end the program (its writes fail instead); the host's
+// notices go to klopf.log while the desktop is shown and come on the normal screen after it.
+TEST(KlopfTest, SigxfszIsIgnoredAndNoticesWaitInTheLogUntilTheEnd) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  ProgramDirectory directory;
+  TmuxSession tmux("cd '" + directory.path() + "' && " + KLOPF_BINARY, 100, 30,
+                   "KLOPF_AUDIO=null KLOPF_COLORS=abc");
+  ASSERT_TRUE(tmux.waitFor("Takt  Taktliste  Optionen  Aufnehmen  Song  Hilfe")) << tmux.capture();
+  const std::string notice = "klopf: KLOPF_COLORS \"abc\" is none of 8, 16, 256, truecolor; using";
+  EXPECT_EQ(tmux.capture().find("KLOPF_COLORS"), std::string::npos) << tmux.capture();
+  std::string logged;
+  std::getline(std::ifstream(directory.path() + "/klopf.log"), logged);
+  EXPECT_EQ(logged.rfind(notice, 0), 0u) << logged;
+
+  tmux.signalProgram(SIGXFSZ);
+  tmux.sendKeys({"F2"});
+  EXPECT_TRUE(tmux.waitFor("B   B   B   B   ")) << tmux.capture();
+  EXPECT_EQ(tmux.paneFlag("alternate_on"), "1");
+
+  tmux.sendKeys({"M-x"});
+  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
+  tmux.sendKeys({"Enter"});
+  ASSERT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+  const std::string screen = tmux.capture();
+  EXPECT_LT(screen.find(notice), screen.find("[exit 0]")) << screen;
+}
+
+// A terminal that cannot place the cursor is refused at once, in one line.
+TEST(KlopfTest, ADumbTerminalIsRefused) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  ProgramDirectory directory;
+  TmuxSession tmux("cd '" + directory.path() + "' && " + KLOPF_BINARY, 100, 30, "KLOPF_AUDIO=null TERM=dumb");
+  ASSERT_TRUE(tmux.waitFor("[exit 1]")) << tmux.capture();
+  const std::string screen = tmux.capture();
+  EXPECT_NE(screen.find("klopf: the terminal (TERM=dumb) cannot place the cursor"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Takt"), std::string::npos) << screen;
+  EXPECT_EQ(tmux.paneFlag("alternate_on"), "0");
 }
 
 }  // namespace

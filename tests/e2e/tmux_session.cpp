@@ -108,4 +108,12 @@ void TmuxSession::signalProgram(int signal) {
   kill(std::stoi(child), signal);
 }
 
+void TmuxSession::resize(int columns, int rows) {
+  tmux("resize-window -t e2e -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+  columns_ = columns;
+  rows_ = rows;
+}
+
+void TmuxSession::closeTerminal() { tmux("kill-server"); }
+
 }  // namespace e2e

@@ -51,6 +51,10 @@ class TmuxSession {
   std::string paneFlag(std::string_view name);
   // Sends a signal to the program (not the shell around it).
   void signalProgram(int signal);
+  // Gives the pane a new size, as a user's resize of the terminal does.
+  void resize(int columns, int rows);
+  // Closes the terminal under the program, as closing its window does (the tmux server ends).
+  void closeTerminal();
 
  private:
   std::string tmux(const std::string& arguments);
