@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 #include "host/pc_key_codes.h"
@@ -193,13 +194,16 @@ std::vector<std::pair<std::string, std::uint16_t>> keyCapabilities() {
 
 // The log file, created anew and never through a link; a log without a name when that fails,
 // so that the messages are still shown after the display.
-int openLog(const std::string& path, bool& named) {
-  named = false;
+// `named` becomes its absolute name (the program may change its directory), or "".
+int openLog(const std::string& given, std::string& named) {
+  named.clear();
+  std::error_code error;
+  const std::string path = given.empty() ? given : std::filesystem::absolute(given, error).string();
   if (!path.empty() && path.size() < sizeof restore.logPath) {
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     struct stat info {};
     if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-      named = true;
+      named = path;
       return fd;
     }
     if (fd >= 0) close(fd);
@@ -260,14 +264,14 @@ TerminalSession::TerminalSession(int inFd, int outFd, const std::string& logPath
 
   // Nothing but the display writes to the terminal while it is held: host messages go to the log.
   if (!logPath.empty() && isatty(STDERR_FILENO)) {
-    bool named = false;
+    std::string named;
     const int log = openLog(logPath, named);
     const int before = log >= 0 ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3) : -1;
     if (before >= 0 && dup2(log, STDERR_FILENO) >= 0) {
       restore.logFd = log;
       restore.stderrFd = before;
       std::memset(restore.logPath, 0, sizeof restore.logPath);
-      if (named) std::memcpy(restore.logPath, logPath.data(), logPath.size());
+      std::memcpy(restore.logPath, named.data(), named.size());
       logOpen = true;
     } else {
       if (log >= 0) close(log);
