@@ -33,7 +33,11 @@ class ProgramDirectory {
         << "        99000000990000009900000099000000\r\n"
         << "        X X X X X X X X X X X X X X X X \r\n";
   }
-  ~ProgramDirectory() { std::filesystem::remove_all(path_); }
+  // A program still ending may remove its empty log meanwhile: a second pass takes the rest.
+  ~ProgramDirectory() {
+    std::error_code error;
+    if (std::filesystem::remove_all(path_, error) == static_cast<std::uintmax_t>(-1)) std::filesystem::remove_all(path_, error);
+  }
   ProgramDirectory(const ProgramDirectory&) = delete;
   ProgramDirectory& operator=(const ProgramDirectory&) = delete;
 
@@ -113,6 +117,42 @@ TEST(KlopfTest, SigxfszIsIgnoredAndNoticesWaitInTheLogUntilTheEnd) {
   ASSERT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
   const std::string screen = tmux.capture();
   EXPECT_LT(screen.find(notice), screen.find("[exit 0]")) << screen;
+}
+
+// A signal that ends the program gives the terminal back, with the log's notices after it.
+TEST(KlopfTest, ASignalGivesTheTerminalBackWithTheNotices) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  ProgramDirectory directory;
+  TmuxSession tmux("cd '" + directory.path() + "' && " + KLOPF_BINARY, 100, 30,
+                   "KLOPF_AUDIO=null KLOPF_COLORS=abc");
+  ASSERT_TRUE(tmux.waitFor("Takt  Taktliste  Optionen  Aufnehmen  Song  Hilfe")) << tmux.capture();
+  tmux.sendKeys({"F2"});
+  ASSERT_TRUE(tmux.waitFor("B   B   B   B   ")) << tmux.capture();
+  tmux.signalProgram(SIGUSR1);
+  ASSERT_TRUE(tmux.waitFor("[exit " + std::to_string(128 + SIGUSR1) + "]")) << tmux.capture();
+  ASSERT_TRUE(tmux.waitFor("speed")) << tmux.capture();  // stty's report is complete
+  const std::string screen = tmux.capture();
+  EXPECT_NE(screen.find("klopf: KLOPF_COLORS \"abc\""), std::string::npos) << screen;
+  EXPECT_NE(screen.find("isig icanon"), std::string::npos) << screen;
+  EXPECT_EQ(tmux.modesLeftOn(), "");
+}
+
+// Too small a terminal shows the request instead of the desktop, and the desktop once it fits.
+TEST(KlopfTest, ATerminalTooSmallShowsTheDesktopOnceItFits) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  ProgramDirectory directory;
+  TmuxSession tmux("cd '" + directory.path() + "' && " + KLOPF_BINARY, 80, 24, "KLOPF_AUDIO=null");
+  ASSERT_TRUE(tmux.waitFor("Please enlarge the terminal to at least 80 x 25 (it is 80 x 24)")) << tmux.capture();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // the desktop is up behind the request
+  EXPECT_EQ(tmux.capture().find("Takt  Taktliste"), std::string::npos) << tmux.capture();
+  tmux.resize(80, 25);
+  EXPECT_TRUE(tmux.waitFor("Takt  Taktliste  Optionen  Aufnehmen  Song  Hilfe")) << tmux.capture();
+  EXPECT_TRUE(tmux.waitFor("Alt-X Exit  F2 Start  Esc Stop")) << tmux.capture();
+  EXPECT_EQ(tmux.capture().find("enlarge"), std::string::npos) << tmux.capture();
+  tmux.sendKeys({"M-x"});
+  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
+  tmux.sendKeys({"Enter"});
+  EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
 }
 
 // A terminal that cannot place the cursor is refused at once, in one line.
