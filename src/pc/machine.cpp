@@ -27,6 +27,11 @@ constexpr EmuTime kNever = INT64_MAX;
 // takes it: a sleeper that leaves sets it a period on before it rings, and it rings only for a
 // sleeper that overslept this much.
 constexpr EmuTime kBackstopGrace = kNanosPerMs / 4;
+// How long the audio device's pulls are watched for a mix that runs behind its place, and how
+// far behind it may run before it catches up (a device that pulls on time once in a window
+// shows no lag).
+constexpr EmuTime kLagWindow = 250 * kNanosPerMs;
+constexpr std::int64_t kTolerableLag = host::Mixer::kSampleRate / 1000;  // 1 ms
 
 std::int64_t steadyNanos() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -101,7 +106,12 @@ MachineConfig MachineConfig::fromEnvironment() {
   MachineConfig config;
   if (auto audio = environment("KLOPF_AUDIO"); !audio.empty()) config.audio = audio;
   config.tracePath = environment("KLOPF_TRACE");
-  if (environment("KLOPF_CLOCK") == "virtual") config.clock = ClockMode::Virtual;
+  const std::string clock = environment("KLOPF_CLOCK");
+  if (clock == "virtual") {
+    config.clock = ClockMode::Virtual;
+  } else if (!clock.empty() && clock != "real") {
+    std::fprintf(stderr, "klopf: unknown KLOPF_CLOCK \"%s\"; using real\n", clock.c_str());
+  }
   return config;
 }
 
@@ -506,6 +516,18 @@ void Machine::pullAudio(float* out, std::size_t frames) {
   if (start < ideal - host::Mixer::kSampleRate / 50 || start == 0) {
     mixer_.skipTo(std::max<std::int64_t>(ideal, start));  // after a stall: catch up
     start = mixer_.mixedTo();
+  }
+  // A shorter stall of the device (or of the machine, as a sound font's loading) leaves the mix
+  // behind the place it should run at, and every later sound that much later. A lag that every
+  // pull of a window shows is no jitter of the device: the mix catches up by that much.
+  leastBehind_ = std::min(leastBehind_, ideal - start);
+  if (host - windowStart_ >= kLagWindow) {
+    if (leastBehind_ > kTolerableLag) {
+      mixer_.skipTo(start + leastBehind_);
+      start = mixer_.mixedTo();
+    }
+    leastBehind_ = INT64_MAX;
+    windowStart_ = host;
   }
   runDueEvents(host - kMaxLag);
   watchForDueWork();

@@ -183,6 +183,10 @@ class Machine {
   bool stopping_ = false;                  // under the bus lock
   bool audioFinished_ = false;
   std::vector<float> mixBuffer_;
+  // Under the bus lock, the audio device's pulls: the least the mix ran behind its place in the
+  // window that began at windowStart_ (host time).
+  std::int64_t leastBehind_ = INT64_MAX;
+  EmuTime windowStart_ = 0;
 
   std::thread interruptThread_;
   std::thread audioPumpThread_;

@@ -2,6 +2,7 @@
 // of its own, played and ended with the keys a user presses.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,7 +35,11 @@ class ProgramDirectory {
         << "        99000000990000009900000099000000\r\n"
         << "        X X X X X X X X X X X X X X X X \r\n";
   }
-  ~ProgramDirectory() { std::filesystem::remove_all(path_); }
+  // A program still ending may remove its empty log meanwhile: a second pass takes the rest.
+  ~ProgramDirectory() {
+    std::error_code error;
+    if (std::filesystem::remove_all(path_, error) == static_cast<std::uintmax_t>(-1)) std::filesystem::remove_all(path_, error);
+  }
   ProgramDirectory(const ProgramDirectory&) = delete;
   ProgramDirectory& operator=(const ProgramDirectory&) = delete;
 
@@ -191,6 +196,81 @@ TEST(KlopfTest, OptionsTempo120AndTheStartSettingsWindow) {
   ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
   tmux.sendKeys({"Enter"});
   EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+}
+
+// A file size limit's signal does not end the program (its writes fail instead); the host's
+// notices go to klopf.log while the desktop is shown and come on the normal screen after it.
+TEST(KlopfTest, SigxfszIsIgnoredAndNoticesWaitInTheLogUntilTheEnd) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  ProgramDirectory directory;
+  TmuxSession tmux("cd '" + directory.path() + "' && ./klopf", 100, 30,
+                   "KLOPF_AUDIO=null KLOPF_COLORS=abc");
+  ASSERT_TRUE(tmux.waitFor("Takt  Taktliste  Optionen  Aufnehmen  Song  Hilfe")) << tmux.capture();
+  const std::string notice = "klopf: KLOPF_COLORS \"abc\" is none of 8, 16, 256, truecolor; using";
+  EXPECT_EQ(tmux.capture().find("KLOPF_COLORS"), std::string::npos) << tmux.capture();
+  std::string logged;
+  std::getline(std::ifstream(directory.path() + "/klopf.log"), logged);
+  EXPECT_EQ(logged.rfind(notice, 0), 0u) << logged;
+
+  tmux.signalProgram(SIGXFSZ);
+  tmux.sendKeys({"F2"});
+  EXPECT_TRUE(tmux.waitFor("B   B   B   B   ")) << tmux.capture();
+  EXPECT_EQ(tmux.paneFlag("alternate_on"), "1");
+
+  tmux.sendKeys({"M-x"});
+  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
+  tmux.sendKeys({"Enter"});
+  ASSERT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+  const std::string screen = tmux.capture();
+  EXPECT_LT(screen.find(notice), screen.find("[exit 0]")) << screen;
+}
+
+// A signal that ends the program gives the terminal back, with the log's notices after it.
+TEST(KlopfTest, ASignalGivesTheTerminalBackWithTheNotices) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  ProgramDirectory directory;
+  TmuxSession tmux("cd '" + directory.path() + "' && ./klopf", 100, 30,
+                   "KLOPF_AUDIO=null KLOPF_COLORS=abc");
+  ASSERT_TRUE(tmux.waitFor("Takt  Taktliste  Optionen  Aufnehmen  Song  Hilfe")) << tmux.capture();
+  tmux.sendKeys({"F2"});
+  ASSERT_TRUE(tmux.waitFor("B   B   B   B   ")) << tmux.capture();
+  tmux.signalProgram(SIGUSR1);
+  ASSERT_TRUE(tmux.waitFor("[exit " + std::to_string(128 + SIGUSR1) + "]")) << tmux.capture();
+  ASSERT_TRUE(tmux.waitFor("speed")) << tmux.capture();  // stty's report is complete
+  const std::string screen = tmux.capture();
+  EXPECT_NE(screen.find("klopf: KLOPF_COLORS \"abc\""), std::string::npos) << screen;
+  EXPECT_NE(screen.find("isig icanon"), std::string::npos) << screen;
+  EXPECT_EQ(tmux.modesLeftOn(), "");
+}
+
+// Too small a terminal shows the request instead of the desktop, and the desktop once it fits.
+TEST(KlopfTest, ATerminalTooSmallShowsTheDesktopOnceItFits) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  ProgramDirectory directory;
+  TmuxSession tmux("cd '" + directory.path() + "' && ./klopf", 80, 24, "KLOPF_AUDIO=null");
+  ASSERT_TRUE(tmux.waitFor("Please enlarge the terminal to at least 80 x 25 (it is 80 x 24)")) << tmux.capture();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // the desktop is up behind the request
+  EXPECT_EQ(tmux.capture().find("Takt  Taktliste"), std::string::npos) << tmux.capture();
+  tmux.resize(80, 25);
+  EXPECT_TRUE(tmux.waitFor("Takt  Taktliste  Optionen  Aufnehmen  Song  Hilfe")) << tmux.capture();
+  EXPECT_TRUE(tmux.waitFor("Alt-X Exit  F2 Start  Esc Stop")) << tmux.capture();
+  EXPECT_EQ(tmux.capture().find("enlarge"), std::string::npos) << tmux.capture();
+  tmux.sendKeys({"M-x"});
+  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
+  tmux.sendKeys({"Enter"});
+  EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+}
+
+// A terminal that cannot place the cursor is refused at once, in one line.
+TEST(KlopfTest, ADumbTerminalIsRefused) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  ProgramDirectory directory;
+  TmuxSession tmux("cd '" + directory.path() + "' && ./klopf", 100, 30, "KLOPF_AUDIO=null TERM=dumb");
+  ASSERT_TRUE(tmux.waitFor("[exit 1]")) << tmux.capture();
+  const std::string screen = tmux.capture();
+  EXPECT_NE(screen.find("klopf: the terminal (TERM=dumb) cannot place the cursor"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Takt"), std::string::npos) << screen;
+  EXPECT_EQ(tmux.paneFlag("alternate_on"), "0");
 }
 
 }  // namespace
