@@ -166,6 +166,8 @@ void TRhythmApp::handleEvent(TEvent& event) {
   if (event.what == evCommand && dispatch(event.message.command)) clearEvent(event);
 }
 
+bool TRhythmApp::nextPassOnlyWaits() { return NextStepMustWait(); }
+
 void TRhythmApp::stopPlayback() { PlaybackState.Playing = false; }
 
 // The options and load-bar dialogs end here: the bar is read anew from the start.

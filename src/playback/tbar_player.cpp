@@ -60,6 +60,8 @@ void TBarPlayer::PlayStep(double tempo) {
   PlayVoice(BassRow[step], SnareRow[step], BarDefinition.HiHatMarks[step]);
 }
 
+bool NextStepMustWait() { return !PlaybackState.Playing || MillisecondTimer.StepCountdown.load() != 0; }
+
 void PlayNextStep(TBarPlayer& player) {
   PlaybackStateRecord& state = PlaybackState;
   if (state.CurrentStep > BarDefinition.LastStep) {

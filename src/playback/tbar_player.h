@@ -32,6 +32,10 @@ class TBarPlayer {
 // One roll test: true with the chance (p - 1) / 98; 0 and 1 never, 99 always.
 bool RollHit(std::uint8_t probability);
 
+// Whether PlayNextStep, called now, would begin by waiting: nothing plays, or the previous
+// step's countdown still runs. False when a step is due at once.
+bool NextStepMustWait();
+
 // One step of playback: a roll when a new pattern is due, the views' redraws, the step, and
 // the step and repetition counters.
 void PlayNextStep(TBarPlayer& player);
