@@ -14,7 +14,8 @@ class TBarPlayer {
   explicit TBarPlayer(std::int16_t lastStep = 0);
   virtual ~TBarPlayer() = default;
 
-  // Blanks entries 0..LastStep of both rows; called again whenever a new bar is loaded.
+  // Blanks entries 0..LastStep of both rows; called again whenever a new bar is loaded, so it
+  // also has the grid, the repetition number and the step markers redrawn for the new bar.
   void Init(std::int16_t lastStep = 0);
   // Rolls a new pattern into both rows, step by step, the bass drum's test first.
   virtual void Roll();
