@@ -10,6 +10,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "host/file_writes.h"
+
 namespace host {
 namespace {
 
@@ -33,25 +35,14 @@ void putBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes
   for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-bool writeAllAt(int fd, const std::uint8_t* bytes, std::size_t length, off_t at) {
-  while (length > 0) {
-    const ssize_t n = ::pwrite(fd, bytes, length, at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    at += n;
-    length -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 // The track's end and length after `eventBytes` of events. Async-signal-safe.
 bool sealTrack(int fd, std::uint32_t eventBytes) {
   const std::uint32_t length = eventBytes + kEndOfTrack.size();
   const std::uint8_t lengthBytes[4] = {static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
                                        static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
-  return writeAllAt(fd, kEndOfTrack.data(), kEndOfTrack.size(), kTrackAt + eventBytes) &&
-         writeAllAt(fd, lengthBytes, sizeof lengthBytes, kTrackLengthAt) &&
+  return WriteAllAt(fd, kEndOfTrack.data(), kEndOfTrack.size(), kTrackAt + eventBytes) &&
+         WriteAllAt(fd, lengthBytes, sizeof lengthBytes, kTrackLengthAt) &&
          ::ftruncate(fd, kTrackAt + eventBytes + static_cast<off_t>(kEndOfTrack.size())) == 0;
 }
 
@@ -66,7 +57,7 @@ MidiFileSink::MidiFileSink(std::string path) : path_(std::move(path)) {
   // Tempo at tick 0 fixes the length of a tick.
   std::vector<std::uint8_t> tempo = {0x00, 0xFF, 0x51, 0x03};
   putBigEndian(tempo, kMicrosPerQuarter, 3);
-  if (!writeAllAt(fd, head.data(), head.size(), 0)) {
+  if (!WriteAllAt(fd, head.data(), head.size(), 0)) {
     const std::string why = "cannot write MIDI file " + path_ + ": " + std::strerror(errno);
     ::close(fd);
     throw std::runtime_error(why);
@@ -93,7 +84,7 @@ MidiFileSink::~MidiFileSink() {
 bool MidiFileSink::append(const std::vector<std::uint8_t>& event) {
   const int fd = fd_.load();
   const std::uint32_t before = eventBytes_.load();
-  if (!writeAllAt(fd, event.data(), event.size(), kTrackAt + before)) return false;
+  if (!WriteAllAt(fd, event.data(), event.size(), kTrackAt + before)) return false;
   const auto after = before + static_cast<std::uint32_t>(event.size());
   if (!sealTrack(fd, after)) return false;
   eventBytes_ = after;

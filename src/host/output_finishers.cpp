@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "host/signal_pass_on.h"
+
 namespace host {
 namespace {
 
@@ -20,15 +22,7 @@ struct sigaction previous[NSIG];
 void onEndingSignal(int signal, siginfo_t* info, void* context) {
   const int savedErrno = errno;
   FinishOutputs();
-  const struct sigaction& before = previous[signal];
-  if (before.sa_flags & SA_SIGINFO) {
-    if (before.sa_sigaction != nullptr) before.sa_sigaction(signal, info, context);
-  } else if (before.sa_handler == SIG_DFL) {
-    ::signal(signal, SIG_DFL);
-    raise(signal);  // delivered when this handler returns: the signal's own ending
-  } else if (before.sa_handler != SIG_IGN) {
-    before.sa_handler(signal);
-  }
+  PassSignalOn(signal, info, context, previous[signal]);
   errno = savedErrno;
 }
 

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "host/file_writes.h"
+
 namespace host {
 namespace {
 
@@ -47,17 +49,6 @@ Header makeHeader(int sampleRate, std::uint32_t dataBytes) {
   return h;
 }
 
-bool writeAllAt(int fd, const unsigned char* bytes, std::size_t length, off_t at) {
-  while (length > 0) {
-    const ssize_t n = ::pwrite(fd, bytes, length, at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes += n;
-    at += n;
-    length -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 std::string reason() { return std::strerror(errno); }
 
@@ -67,7 +58,7 @@ WavFile::WavFile(const std::string& path, int sampleRate) : path_(path), sampleR
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) throw std::runtime_error("cannot create " + path + ": " + reason());
   const Header h = makeHeader(sampleRate_, 0);
-  if (!writeAllAt(fd, h.data(), h.size(), 0)) {
+  if (!WriteAllAt(fd, h.data(), h.size(), 0)) {
     const std::string why = "cannot write " + path + ": " + reason();
     ::close(fd);
     throw std::runtime_error(why);
@@ -84,7 +75,7 @@ WavFile::~WavFile() {
 bool WavFile::writeHeader(std::uint32_t dataBytes) {
   const Header h = makeHeader(sampleRate_, dataBytes);
   const int fd = fd_.load();
-  if (fd < 0 || !writeAllAt(fd, h.data(), h.size(), 0)) return false;
+  if (fd < 0 || !WriteAllAt(fd, h.data(), h.size(), 0)) return false;
   headerBytes_ = dataBytes;
   return true;
 }
@@ -106,7 +97,7 @@ bool WavFile::write(const float* samples, std::size_t frames) {
   }
   const std::size_t room = kMaxDataBytes - dataBytes_;
   const std::size_t length = std::min(b.size(), room);
-  if (!writeAllAt(fd_.load(), b.data(), length, static_cast<off_t>(kHeaderBytes + dataBytes_))) {
+  if (!WriteAllAt(fd_.load(), b.data(), length, static_cast<off_t>(kHeaderBytes + dataBytes_))) {
     fail("cannot write " + path_ + ": " + reason());
     return false;
   }
@@ -142,7 +133,7 @@ void WavFile::finishNow() noexcept {
   const auto onDisk = static_cast<std::uint64_t>(st.st_size) - kHeaderBytes;
   const auto dataBytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(onDisk, kMaxDataBytes) & ~1ull);
   const Header h = makeHeader(sampleRate_, dataBytes);
-  writeAllAt(fd, h.data(), h.size(), 0);
+  WriteAllAt(fd, h.data(), h.size(), 0);
 }
 
 }  // namespace host

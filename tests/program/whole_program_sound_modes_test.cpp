@@ -59,6 +59,23 @@ std::vector<double> speakerStarts(const std::vector<TraceEntry>& trace) {
   return starts;
 }
 
+// A snare and a hi-hat on every step of bar "014", in the mode of the settings word.
+void useSnareBar(WholeProgram& program, const char* settingsWord, bool midiVocOk) {
+  program.writeFile("config.tkt", BarLines("014", std::vector<int>(kSteps, 99), std::vector<int>(kSteps, 0),
+                                           std::string(kSteps, 'X')));
+  program.writeFile("klopf.ini", ShippedSettings(settingsWord, midiVocOk));
+}
+
+// F2 on the desktop, Alt-X at `quitMs`; the moments the steps started, from the desktop on.
+std::vector<double> playUntil(WholeProgram& program, double quitMs,
+                              std::vector<double> (*stepStarts)(const std::vector<TraceEntry>& trace)) {
+  program.type({{kDesktopUpMs, 0x3C00}, {quitMs, kKeyAltX}, {quitMs + 1000, kKeyEnter}});
+  EXPECT_EQ(program.run(), 0);
+  std::vector<double> starts = stepStarts(program.trace());
+  std::erase_if(starts, [](double ms) { return ms < kDesktopUpMs; });
+  return starts;
+}
+
 class WholeProgramSoundModesTest : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(WholeProgramSoundModesTest, F2PlaysAudibleStepsOnTheirTicks) {
@@ -66,18 +83,12 @@ TEST_P(WholeProgramSoundModesTest, F2PlaysAudibleStepsOnTheirTicks) {
   WholeProgram program;
   // A snare on every step: its sample (2000 samples at 11 kHz) is shorter than a step, so the
   // speaker-sample mode keeps the tempo too; the speaker mode plays the snare's tone.
-  program.writeFile("config.tkt", BarLines("014", std::vector<int>(kSteps, 99), std::vector<int>(kSteps, 0),
-                                           std::string(kSteps, 'X')));
-  program.writeFile("klopf.ini", ShippedSettings(mode.settingsWord, true));
+  useSnareBar(program, mode.settingsWord, true);
   program.setEnvironment("BLASTER", "A220 I7 D1 T6");
   program.setEnvironment("KLOPF_MIDI", "synth");
   program.recordSound();
-  const double quitMs = kDesktopUpMs + (kStepsPlayed - 0.5) * kStepMsAtTempo80;
-  program.type({{kDesktopUpMs, 0x3C00}, {quitMs, kKeyAltX}, {quitMs + 1000, kKeyEnter}});
-  ASSERT_EQ(program.run(), 0);
-
-  std::vector<double> starts = mode.stepStarts(program.trace());
-  std::erase_if(starts, [](double ms) { return ms < kDesktopUpMs; });
+  const std::vector<double> starts =
+      playUntil(program, kDesktopUpMs + (kStepsPlayed - 0.5) * kStepMsAtTempo80, mode.stepStarts);
   ASSERT_GE(starts.size(), static_cast<std::size_t>(kStepsPlayed)) << mode.settingsWord;
   const testing_support::Wav sound = program.sound();
   for (std::size_t i = 0; i < starts.size(); ++i) {
@@ -114,16 +125,10 @@ class WholeProgramLongVoiceTest : public ::testing::TestWithParam<LongVoiceCase>
 TEST_P(WholeProgramLongVoiceTest, AtTempo220TheNextStepStartsWhenTheVoiceEnds) {
   const LongVoiceCase& mode = GetParam();
   WholeProgram program;
-  program.writeFile("config.tkt", BarLines("014", std::vector<int>(kSteps, 99), std::vector<int>(kSteps, 0),
-                                           std::string(kSteps, 'X')));
-  program.writeFile("klopf.ini", ShippedSettings(mode.settingsWord));
+  useSnareBar(program, mode.settingsWord, false);
   program.at(kDesktopUpMs - 100, [] { PlaybackSettings.Tempo = 220; });
-  const double quitMs = kDesktopUpMs + (kStepsPlayed - 0.5) * mode.voiceMs;
-  program.type({{kDesktopUpMs, 0x3C00}, {quitMs, kKeyAltX}, {quitMs + 1000, kKeyEnter}});
-  ASSERT_EQ(program.run(), 0);
-
-  std::vector<double> starts = mode.stepStarts(program.trace());
-  std::erase_if(starts, [](double ms) { return ms < kDesktopUpMs; });
+  const std::vector<double> starts =
+      playUntil(program, kDesktopUpMs + (kStepsPlayed - 0.5) * mode.voiceMs, mode.stepStarts);
   ASSERT_GE(starts.size(), static_cast<std::size_t>(kStepsPlayed)) << mode.settingsWord;
   for (std::size_t i = 1; i < starts.size(); ++i) {
     EXPECT_NEAR(starts[i] - starts[i - 1], mode.voiceMs, 0.0005) << mode.settingsWord << " step " << i;
