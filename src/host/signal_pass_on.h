@@ -1,5 +1,5 @@
 #pragma once
-// For a handler of an ending signal that did its own part (the terminal put back, the output
+// For a handler of an ending signal that has done its own work (the terminal put back, the output
 // files finished): lets the signal take the course it had before that handler was installed.
 // Async-signal-safe.
 
