@@ -137,15 +137,13 @@ Machine::Machine(MachineConfig config)
     : config_(std::move(config)),
       id_(nextMachineId++),
       hostEpoch_(steadyNanos()),
+      trace_(config_.tracePath.empty() ? nullptr : std::make_unique<PortTrace>(config_.tracePath)),
       sink_(config_.clock == ClockMode::Virtual && (config_.audio.empty() || config_.audio == "sdl")
                 ? host::makeNullAudioSink()  // a device cannot follow virtual time
-                : host::makeAudioSink(config_.audio)),
+                : host::makeAudioSink(config_.audio, config_.reportAudioFailure)),
       pit_(scheduler_, pic_),
       speaker_(pit_, mixer_) {
-  if (!config_.tracePath.empty()) {
-    trace_ = std::make_unique<PortTrace>(config_.tracePath);
-    bus_.setTrace(trace_.get());
-  }
+  if (trace_) bus_.setTrace(trace_.get());
   bus_.claim(0x20, 0x21, pic_);
   bus_.claim(0xA0, 0xA1, pic_);
   bus_.claim(0x40, 0x43, pit_);
@@ -451,7 +449,16 @@ void Machine::runUntil(EmuTime t) {
   }
 }
 
+// The mix follows the clock: at the end of every wait, and within a long one (a long gap in a
+// script) every second of sound, at an event or through a stretch without any, so that
+// memory never holds more than a second of sound whatever the wait's length.
+namespace {
+constexpr std::int64_t kShortestPiece = host::Mixer::kSampleRate / 20;  // written in pieces of 50 ms at least
+}  // namespace
+
 void Machine::advanceVirtual(EmuTime target, bool deliver) {
+  constexpr EmuTime kLongestStretch = 1000 * kNanosPerMs;
+  constexpr std::int64_t kLongestPiece = host::Mixer::kSampleRate;
   for (;;) {
     {
       auto guard = lock();
@@ -461,18 +468,22 @@ void Machine::advanceVirtual(EmuTime target, bool deliver) {
       scheduler_.runNext(*next);
     }
     if (deliver) deliverPending();
+    pumpVirtualAudio(kLongestPiece);
+  }
+  while (virtualNow_.load() + kLongestStretch < target) {
+    virtualNow_ = virtualNow_.load() + kLongestStretch;
+    pumpVirtualAudio(kLongestPiece);
   }
   virtualNow_ = std::max(target, virtualNow_.load());
-  pumpVirtualAudio(false);
+  pumpVirtualAudio(kShortestPiece);
 }
 
 // ---- Sound ----
 
-void Machine::pumpVirtualAudio(bool all) {
-  constexpr std::int64_t kChunk = host::Mixer::kSampleRate / 20;  // write in 50 ms pieces
+void Machine::pumpVirtualAudio(std::int64_t atLeast) {
   auto guard = lock();
   const std::int64_t position = samplePosition(virtualNow_.load());
-  if (!all && position - mixer_.mixedTo() < kChunk) return;
+  if (position - mixer_.mixedTo() < atLeast) return;
   mixer_.mixTo(position, mixBuffer_);
   sink_->write(mixBuffer_.data(), mixBuffer_.size());
 }
@@ -481,7 +492,7 @@ void Machine::finishAudio() {
   if (audioFinished_) return;
   audioFinished_ = true;
   if (isVirtual()) {
-    pumpVirtualAudio(true);
+    pumpVirtualAudio(0);
   } else if (!sink_->pullsSamples()) {
     auto guard = lock();
     mixer_.mixTo(samplePosition(hostNow() - kMaxLag), mixBuffer_);

@@ -142,7 +142,8 @@ class Machine {
   void wakeSleepers();
 
   void advanceVirtual(EmuTime target, bool deliver);
-  void pumpVirtualAudio(bool all);
+  // Mixes up to the present and writes it to the sink once `atLeast` samples are waiting.
+  void pumpVirtualAudio(std::int64_t atLeast);
   void interruptThreadLoop();
   void audioPumpLoop();
   void pullAudio(float* out, std::size_t frames);
@@ -159,8 +160,8 @@ class Machine {
   std::unique_ptr<BackstopTimer> backstop_;  // the interrupt thread's alarm (real time)
 
   host::Mixer mixer_;
+  std::unique_ptr<PortTrace> trace_;  // before the sink: a trace that fails opens no device
   std::unique_ptr<host::AudioSink> sink_;
-  std::unique_ptr<PortTrace> trace_;
   Memory memory_;
   Scheduler scheduler_;
   PortBus bus_;
