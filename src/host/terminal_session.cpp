@@ -1,5 +1,7 @@
 #include "host/terminal_session.h"
 
+#include "host/signal_pass_on.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -108,15 +110,7 @@ void endingSequence() {
 void onEndingSignal(int signal, siginfo_t* info, void* context) {
   const int savedErrno = errno;
   endingSequence();
-  const struct sigaction& before = previous[signal];
-  if (before.sa_flags & SA_SIGINFO) {
-    if (before.sa_sigaction != nullptr) before.sa_sigaction(signal, info, context);
-  } else if (before.sa_handler == SIG_DFL) {
-    ::signal(signal, SIG_DFL);
-    raise(signal);  // delivered when this handler returns: the signal's own ending
-  } else if (before.sa_handler != SIG_IGN) {
-    before.sa_handler(signal);
-  }
+  PassSignalOn(signal, info, context, previous[signal]);
   errno = savedErrno;
 }
 
