@@ -1,9 +1,11 @@
-// CPU the whole program uses while a bar plays in real time: klopf starts in a scratch program
-// directory, F2 starts bar 014, and ten seconds of playing are measured with getrusage over
+// CPU the whole program uses at rest on the desktop and while a bar plays in real time: klopf
+// starts in a scratch program directory, F2 starts bar 014 (not at rest), and twenty seconds
+// are measured with getrusage over
 // every thread (the program's loop and views, the timer's interrupt thread, the audio pump with
 // its FM or speaker rendering); then Alt-X and Return end it. The sound goes to the null sink
 // (KLOPF_AUDIO=null), which is rendered all the same; the terminal display does not run here
-// (bench_terminal_display measures it). Goal: under 3 % of one core.
+// (bench_terminal_display measures it). Goals: under 0.5 % of one core at rest, under 1.5 %
+// while a bar plays.
 
 #include <pthread.h>
 #include <sys/resource.h>
@@ -24,12 +26,13 @@ using namespace std::chrono_literals;
 using bench::TypeKey;
 
 constexpr auto kSettle = 1s;    // the first steps and the roll pass before measuring
-constexpr auto kMeasured = 10s;
+constexpr auto kMeasured = 20s;
 
 struct Case {
   const char* what;
   const char* sound;
   int fasterKeys;  // grey + presses before F2: 70 of them reach tempo 220
+  bool plays;      // false: the desktop at rest
 };
 
 double processCpuSeconds() {
@@ -57,7 +60,7 @@ void measure(const Case& c) {
       TypeKey(machine, kbGrayPlus);
       std::this_thread::sleep_for(5ms);
     }
-    TypeKey(machine, kbF2);
+    if (c.plays) TypeKey(machine, kbF2);
     std::this_thread::sleep_for(kSettle);
     const double cpuBefore = processCpuSeconds(), programBefore = threadCpuSeconds(programThread);
     const auto wallBefore = std::chrono::steady_clock::now();
@@ -72,16 +75,17 @@ void measure(const Case& c) {
   const int exitCode = RunKlopf();
   user.join();
   devices::UseMachine(nullptr);
-  std::printf("%-18s %5.2f s playing: %.3f s CPU = %5.2f %% of one core (program thread %5.2f %%)%s\n", c.what,
+  std::printf("%-18s %5.2f s: %.3f s CPU = %5.2f %% of one core (program thread %5.2f %%)%s\n", c.what,
               wall, cpu, 100 * cpu / wall, 100 * programCpu / wall, exitCode == 0 ? "" : "  [exit code not 0]");
 }
 
 }  // namespace
 
 int main() {
-  std::printf("CPU while a bar plays in real time, whole program, null audio sink (goal < 3 %% of one core)\n");
-  for (const Case& c : {Case{"FM, tempo 80", "FM", 0}, Case{"FM, tempo 220", "FM", 70},
-                        Case{"speaker, tempo 80", "SPEAKER", 0}}) {
+  std::printf("CPU at rest and while a bar plays in real time, whole program, null audio sink\n"
+              "(goals < 0.5 %% of one core at rest, < 1.5 %% playing)\n");
+  for (const Case& c : {Case{"FM, at rest", "FM", 0, false}, Case{"FM, tempo 80", "FM", 0, true},
+                        Case{"FM, tempo 220", "FM", 70, true}, Case{"speaker, tempo 80", "SPEAKER", 0, true}}) {
     measure(c);
   }
   return 0;

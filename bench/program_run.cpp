@@ -8,6 +8,7 @@
 #include <string>
 
 #include "devices/device_access.h"
+#include "dos/program_path.h"
 #include "pc/keyboard.h"
 
 namespace bench {
@@ -19,14 +20,17 @@ ProgramDirectory::ProgramDirectory(const char* sound) : previous_(std::filesyste
     std::filesystem::copy_file(entry.path(), path_ / entry.path().filename());
   }
   std::stringstream settings;
-  settings << std::ifstream(path_ / "KLOPF.SIC", std::ios::binary).rdbuf();
+  settings << std::ifstream(path_ / "klopf.sic", std::ios::binary).rdbuf();
   std::string text = settings.str();
   text.replace(text.find("Sound=FM"), 8, std::string("Sound=") + sound);
   std::ofstream(path_ / "klopf.ini", std::ios::binary) << text;
+  std::ofstream(path_ / "klopf", std::ios::binary);  // the program's own file, looked for at start
   std::filesystem::current_path(path_);
+  dos::SetProgramPath((path_ / "klopf").string());  // as if started from there
 }
 
 ProgramDirectory::~ProgramDirectory() {
+  dos::SetProgramPath({});
   std::filesystem::current_path(previous_);
   std::filesystem::remove_all(path_);
 }

@@ -1,10 +1,12 @@
 // Start-up to desktop: host time from the start of the program (RunKlopf) until its desktop
 // with the status views stands in video memory. The program's own design makes waits on the
-// way (FmSetup alone waits 1 ms after each of its 566 register writes); they are left out by
-// running on the virtual clock, where a wait costs only the host time of emulating it (the
-// timer ticks and the FM rendering behind them, so the figure is slightly high). The emulated
-// time at which the desktop stands is the sum of those waits. One run on the real clock is
-// shown beside it: its wall time less the waits gives the same work another way.
+// way (FmSetup alone waits 1 ms after each of its 566 register writes, the start picture stands
+// for a second and fades in 63 frames); they are left out by running on the virtual clock,
+// where a wait costs only the host time of emulating it (the timer ticks and the FM rendering
+// behind them, so the figure is high), and where the fade's retrace waits take no emulated
+// time. The emulated time at which the desktop stands is the sum of the other waits. One run on
+// the real clock is shown beside it: its wall time less the FM waits and less the picture's
+// second and fade, measured from the picture standing to text mode back, gives the work itself.
 // Goal: under 100 ms, the waits excluded.
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 
 #include "app/klopf_program.h"
 #include "devices/device_access.h"
+#include "pc/vga.h"
 #include "program_run.h"
 #include "tv/event.h"
 
@@ -25,6 +28,9 @@ namespace {
 using bench::TypeKey;
 
 constexpr std::uint32_t kTextVideoAddress = 0xB8000;
+constexpr std::uint32_t kGraphicsVideoAddress = 0xA0000;
+constexpr std::size_t kPictureProbe = 320 * 8 + 160;  // a pixel of the name's letters
+constexpr double kPictureShownMs = 1000;  // the virtual clock's part of the picture's waits
 constexpr int kRuns = 20;
 
 double hostMs() {
@@ -76,14 +82,31 @@ Run virtualRun() {
   return run;
 }
 
-double realRun() {
+// The real clock: when the picture stands, when text mode is back after its fade, when the
+// desktop stands.
+struct RealRun {
+  double pictureMs = 0, textAgainMs = 0, desktopMs = 0;
+};
+
+std::uint8_t videoMode(pc::Machine& machine) {
+  auto guard = machine.lock();
+  return machine.find<pc::Vga>()->mode();
+}
+
+RealRun realRun() {
   bench::ProgramDirectory directory;
   pc::Machine& machine = bench::SwitchOnMachine(pc::ClockMode::Real);
-  std::atomic<double> desktopMs{0};
+  RealRun run;
   const double startMs = hostMs();
   std::thread watcher([&] {
-    while (!desktopShown(machine)) std::this_thread::sleep_for(std::chrono::microseconds(100));
-    desktopMs = hostMs() - startMs;
+    const std::uint8_t* pixels = machine.memory().at(kGraphicsVideoAddress);
+    auto pause = [] { std::this_thread::sleep_for(std::chrono::microseconds(100)); };
+    while (videoMode(machine) != pc::Vga::kGraphicsMode || pixels[kPictureProbe] == 0) pause();
+    run.pictureMs = hostMs() - startMs;
+    while (videoMode(machine) != pc::Vga::kTextMode) pause();
+    run.textAgainMs = hostMs() - startMs;
+    while (!desktopShown(machine)) pause();
+    run.desktopMs = hostMs() - startMs;
     TypeKey(machine, kbAltX);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     TypeKey(machine, kbEnter);
@@ -91,7 +114,7 @@ double realRun() {
   RunKlopf();
   watcher.join();
   devices::UseMachine(nullptr);
-  return desktopMs;
+  return run;
 }
 
 }  // namespace
@@ -105,7 +128,13 @@ int main() {
   std::printf("  first run %.1f ms; next %d runs: median %.1f ms, worst %.1f ms\n", cold.hostMs, kRuns,
               runs[runs.size() / 2].hostMs, runs.back().hostMs);
   std::printf("  the waits the design makes on the way: %.1f ms of emulated time\n", cold.emulatedMs);
-  const double real = realRun();
-  std::printf("real clock: desktop after %.1f ms, that is %.1f ms besides the waits\n", real, real - cold.emulatedMs);
+  // The picture's second and its fade (63 frames) are waits of the design too; on the real
+  // clock they are measured from the picture standing to text mode back.
+  const RealRun real = realRun();
+  const double pictureWaitsMs = real.textAgainMs - real.pictureMs;
+  const double fmWaitsMs = cold.emulatedMs - kPictureShownMs;
+  std::printf("real clock: desktop after %.1f ms; waits: %.1f ms of FM set-up, %.1f ms picture and fade (measured)\n",
+              real.desktopMs, fmWaitsMs, pictureWaitsMs);
+  std::printf("  beyond the waits: %.1f ms (goal < 100 ms)\n", real.desktopMs - fmWaitsMs - pictureWaitsMs);
   return 0;
 }

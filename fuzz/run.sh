@@ -18,7 +18,7 @@ options=("$@")
 # target: its seed files
 declare -A seeds=(
   [bar_file_fuzzer]="$program/*.TKT $program/*.tkt"
-  [start_settings_fuzzer]="$program/KLOPF.SIC"
+  [start_settings_fuzzer]="$program/KLOPF.SIC $program/klopf.sic"
   [voc_file_fuzzer]="$program/*.voc $program/*.VOC"
   [text_viewer_fuzzer]="$program/*.HLP $program/*.LES"
   [key_decoder_fuzzer]="$here/seeds/key_decoder/*"

@@ -1,5 +1,5 @@
-// The start settings reader on a KLOPF.INI the user edited: every bad integer value is told
-// and waits for Return, so each input finds its Returns waiting.
+// The start settings reader on a KLOPF.INI the user edited: every bad value is told and waits
+// for Return, so each input finds the keyboard buffer full of Returns.
 
 #include <cstdint>
 
@@ -12,7 +12,6 @@
 namespace {
 
 constexpr std::uint16_t kReturnKey = 0x1C0D;
-constexpr int kIntegerSettings = 5;
 
 }  // namespace
 
@@ -22,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   StartSettings = StartSettingsRecord{};
   SoundMode = 0;
   BarFileName.clear();
-  for (int i = 0; i < kIntegerSettings; ++i) dos::StuffKey(kReturnKey);
+  while (dos::StuffKey(kReturnKey)) {
+  }
   ReadStartSettings("klopf.ini");
   fuzz::DrainKeyboard();
   return 0;

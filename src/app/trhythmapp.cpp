@@ -3,6 +3,7 @@
 #include "app/accent_dialog.h"
 #include "app/bar_file_commands.h"
 #include "app/bar_file_dialogs.h"
+#include "app/check_installation.h"
 #include "app/commands.h"
 #include "app/lesson_rule.h"
 #include "app/playback_dialog.h"
@@ -20,6 +21,7 @@
 #include "config/start_settings.h"
 #include "devices/device_access.h"
 #include "dos/dos_console.h"
+#include "dos/dos_exit.h"
 #include "dos/dos_random.h"
 #include "host/cp437.h"
 #include "playback/millisecond_timer.h"
@@ -76,6 +78,7 @@ void readOrCreateStartSettings() {
 TRhythmApp::TRhythmApp() {
   usePlainTextLines();
   readOrCreateStartSettings();
+  if (!CheckInstallation()) dos::ExitProgram(0);  // its lines stay; nothing is set up yet
   SetPlaybackStartValues();
   BarDefinition.BarNumber = std::string(kStartBarNumber);
   RecordingPhase = 0;
@@ -170,6 +173,8 @@ void TRhythmApp::handleEvent(TEvent& event) {
   ReportDeferredDspWriteFailure();
   if (event.what == evCommand && dispatch(event.message.command)) clearEvent(event);
 }
+
+bool TRhythmApp::nextPassOnlyWaits() { return NextStepMustWait(); }
 
 void TRhythmApp::stopPlayback() { PlaybackState.Playing = false; }
 

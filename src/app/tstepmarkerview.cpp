@@ -1,5 +1,6 @@
 #include "app/tstepmarkerview.h"
 
+#include "bars/bar_definition.h"
 #include "playback/playback_state.h"
 
 namespace {
@@ -13,7 +14,8 @@ void TStepMarkerView::draw() {
   const std::uint8_t color = getColor(4);
   char row[kShownSteps];
   for (char& c : row) c = ' ';
-  const int step = PlaybackState.CurrentStep;
+  // A position beyond the bar (a shorter one was loaded) is where the next start plays step 0.
+  const int step = PlaybackState.CurrentStep > BarDefinition.LastStep ? 0 : PlaybackState.CurrentStep;
   if (step < kShownSteps) row[step] = kNoteMark;
   TDrawBuffer buffer;
   buffer.moveChar(0, ' ', color, size.x);

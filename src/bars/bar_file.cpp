@@ -3,13 +3,10 @@
 #include <cstdio>
 #include <optional>
 
-#include "bars/replacement_file.h"
 #include "bars/user_messages.h"
 #include "dos/dos_files.h"
 #include "host/cp437.h"
 #include "tv/integer_text.h"
-
-std::function<void()> BeforeBarFileReplaced;
 
 namespace {
 
@@ -47,6 +44,13 @@ std::optional<int> FieldValue(std::string_view line, std::size_t column, std::si
   return value;
 }
 
+// A probability field: a number outside 0..99 is as bad as one that does not convert.
+std::optional<int> ProbabilityValue(std::string_view line, std::size_t column) {
+  const std::optional<int> value = FieldValue(line, column, 2);
+  if (!value || *value < 0 || *value > kMaxProbability) return std::nullopt;
+  return value;
+}
+
 std::string StepField(int value) {
   char text[8];
   std::snprintf(text, sizeof text, "%3d", value);
@@ -80,16 +84,20 @@ void SaveBarLines(const BarLines& lines) {
   CloseTextFile(file);
 }
 
-// Copies the bar file into a replacement, with `replacement` (or nothing) in place of every bar
-// of the padded number, or with `appended` after its last line, and puts the copy in the bar
-// file's place. The bar file stays unchanged unless every step succeeded; afterwards it is open
-// for reading again.
-bool RewriteBarFile(TextFile& barFile, const std::string& padded, const BarLines* replacement,
-                    const BarLines* appended = nullptr) {
+bool WriteBar(TextFile& file, const BarLines& lines) {
+  bool ok = true;
+  for (std::size_t i = 0; ok && i < lines.size(); ++i) ok = WriteTextLine(file, lines[i]);
+  return ok;
+}
+
+// Writes a new version of the bar file: its lines as the readers see them (up to a Ctrl-Z),
+// with `bar` (or nothing) in place of every bar of the padded number, and `bar` at the end
+// when `appendBar`. The new version takes the bar file's place only when every step
+// succeeded; afterwards the bar file is open for reading again.
+bool RewriteBarFile(TextFile& barFile, const std::string& padded, const BarLines* bar, bool appendBar) {
   if (!SeekTextFile(barFile, 0)) return false;
-  ReplacementFile copy(BarFileName, kBarTempFileName);
-  if (!copy.Open()) return false;
-  TextFile& temp = copy.Text();
+  TextFile copy;
+  if (!OpenTextReplacement(copy, BarFileName, kBarTempFileName)) return false;
   bool ok = true;
   std::string line;
   while (ok && !TextFileEof(barFile)) {
@@ -98,21 +106,20 @@ bool RewriteBarFile(TextFile& barFile, const std::string& padded, const BarLines
     if (StartsWith(line, padded)) {
       std::string dropped;
       ok = ReadTextLine(barFile, dropped, kBarLineLength) && ReadTextLine(barFile, dropped, kBarLineLength);
-      for (std::size_t i = 0; ok && replacement != nullptr && i < replacement->size(); ++i) {
-        ok = WriteTextLine(temp, (*replacement)[i]);
-      }
+      if (ok && bar != nullptr) ok = WriteBar(copy, *bar);
     } else {
-      ok = WriteTextLine(temp, line);
+      ok = WriteTextLine(copy, line);
     }
   }
   ok = ok && LastTextIoResult == 0;  // TextFileEof ends the loop on a read error too
-  for (std::size_t i = 0; ok && appended != nullptr && i < appended->size(); ++i) ok = WriteTextLine(temp, (*appended)[i]);
-  const bool replaced = copy.Commit(ok, [&barFile](const std::string&) {
-    CloseTextFile(barFile);
-    if (BeforeBarFileReplaced) BeforeBarFileReplaced();
-    return true;
-  });
-  return replaced && OpenTextFile(barFile, BarFileName, false);
+  if (ok && appendBar) ok = WriteBar(copy, *bar);
+  if (!ok) {
+    CloseTextFile(copy);  // drops the copy
+    return false;
+  }
+  CloseTextFile(barFile);
+  if (!CommitTextFile(copy)) return false;
+  return OpenTextFile(barFile, BarFileName, false);
 }
 
 // The number of a header line: up to the first blank, at most four characters.
@@ -158,10 +165,9 @@ bool StoreBar(TextFile& file, std::string_view number, const BarLines& lines) {
   if (IsBlank(number)) return false;  // such a bar could never be found again
   std::string padded = Padded(number);
   BarLines found;
-  if (FindBar(file, padded, found)) return RewriteBarFile(file, padded, &lines);
-  if (LastTextIoResult != 0) return false;
-  // A new bar goes at the end of a new copy too: appending in place could leave half a bar.
-  return RewriteBarFile(file, padded, nullptr, &lines);
+  const bool present = FindBar(file, padded, found);
+  if (!present && LastTextIoResult != 0) return false;
+  return RewriteBarFile(file, padded, &lines, !present);
 }
 
 void ReadBar(std::string& number) {
@@ -190,12 +196,12 @@ void ReadBar(std::string& number) {
   BarDefinition.BassProbability.fill(50);
   for (std::size_t i = 0; i <= static_cast<std::size_t>(BarDefinition.LastStep); ++i) {
     const std::size_t column = kFirstStepColumn + 2 * i;
-    if (const auto snare = FieldValue(lines[0], column, 2)) {
+    if (const auto snare = ProbabilityValue(lines[0], column)) {
       BarDefinition.SnareProbability[i] = static_cast<std::uint8_t>(*snare);
     } else {
       ReportError(MessageKind::Error, "Fehler 2 in Taktdatei");
     }
-    if (const auto bass = FieldValue(lines[1], column, 2)) {
+    if (const auto bass = ProbabilityValue(lines[1], column)) {
       BarDefinition.BassProbability[i] = static_cast<std::uint8_t>(*bass);
     } else {
       ReportError(MessageKind::Error, "Fehler 3 in Taktdatei");
@@ -225,13 +231,14 @@ bool DeleteBar(std::string_view number) {
   std::string padded = Padded(number);
   BarLines found;
   if (!FindBar(file, padded, found)) {
-    // A search that failed to read is a failed deletion, told as one.
-    ReportError(MessageKind::Error, LastTextIoResult == 0 ? "Takt " + padded + " nicht in dieser Taktdatei, oder Fehler beim Einlesen !\n"
-                                                          : std::string(kWriteError));
+    // A bar that is not there has its own box; a file that could not be read is a failed change.
+    ReportError(MessageKind::Error, LastTextIoResult == 0
+                                        ? "Takt " + padded + " nicht in dieser Taktdatei, oder Fehler beim Einlesen !\n"
+                                        : std::string(kWriteError));
     CloseTextFile(file);
     return false;
   }
-  const bool deleted = RewriteBarFile(file, padded, nullptr);
+  const bool deleted = RewriteBarFile(file, padded, nullptr, false);
   if (!deleted) ReportError(MessageKind::Error, kWriteError);
   CloseTextFile(file);
   return deleted;

@@ -2,15 +2,11 @@
 
 #include <algorithm>
 
-#include "bars/replacement_file.h"
 #include "bars/text_file.h"
 
 std::list<std::string> SettingsLines;
 
 namespace {
-
-// The new settings file before it takes the old one's place.
-constexpr std::string_view kSettingsTempFileName = "~klopfin.tmp";
 
 using Line = std::list<std::string>::iterator;
 
@@ -79,13 +75,13 @@ bool PutSetting(std::string_view section, std::string_view key, std::string_view
   return true;
 }
 
-// The new file is written in full before the old one becomes the ".OLD" twin (a second name of
-// it) and the new one takes its place: at no step is the settings file missing or half written.
 bool SaveSettingsLines(std::string_view fileName) {
-  ReplacementFile file(fileName, kSettingsTempFileName);
-  if (!file.Open()) return false;
+  if (TextFileExists(fileName) && !BackupToOld(fileName)) return false;
+  TextFile file;
+  if (!OpenTextReplacement(file, fileName)) return false;
   bool ok = true;
-  for (auto line = SettingsLines.begin(); ok && line != SettingsLines.end(); ++line) ok = WriteTextLine(file.Text(), *line);
-  const bool existed = TextFileExists(fileName);
-  return file.Commit(ok, [existed](const std::string& realName) { return !existed || LinkToOld(realName); });
+  for (auto line = SettingsLines.begin(); ok && line != SettingsLines.end(); ++line) ok = WriteTextLine(file, *line);
+  ok = ok && CommitTextFile(file);
+  CloseTextFile(file);  // a copy not committed is dropped: no file rather than part of one
+  return ok;
 }

@@ -1,5 +1,8 @@
 #include "devices/device_access.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <mutex>
 
 namespace devices {
@@ -11,13 +14,31 @@ std::unique_ptr<pc::Machine>& slot() {
 }
 std::mutex slotMutex;
 
+// A PC that cannot be switched on as the environment asks (a trace file that cannot be
+// created) is one line on stderr; nullptr then.
+std::unique_ptr<pc::Machine> switchOnFromEnvironment() {
+  try {
+    return std::make_unique<pc::Machine>(pc::MachineConfig::fromEnvironment());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "klopf: %s\n", e.what());
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 pc::Machine& TheMachine() {
   std::unique_ptr<pc::Machine>& machine = slot();
   if (!machine) {
-    std::lock_guard<std::mutex> guard(slotMutex);
-    if (!machine) machine = std::make_unique<pc::Machine>(pc::MachineConfig::fromEnvironment());
+    bool failed = false;
+    {
+      std::lock_guard<std::mutex> guard(slotMutex);
+      if (!machine) {
+        machine = switchOnFromEnvironment();
+        failed = !machine;
+      }
+    }
+    if (failed) std::exit(1);  // nothing runs yet that would need taking down
   }
   return *machine;
 }

@@ -25,7 +25,9 @@ void WaitForInterrupt();
 namespace devices {
 
 // The machine behind the operations above. The first call switches on one configured from the
-// environment (KLOPF_AUDIO, KLOPF_TRACE, KLOPF_CLOCK, and the devices' own settings).
+// environment (KLOPF_AUDIO, KLOPF_TRACE, KLOPF_CLOCK, and the devices' own settings); when
+// that cannot be done (a trace file that cannot be created) it says why in one line on stderr
+// and ends the program with exit code 1.
 pc::Machine& TheMachine();
 // Switches on the given machine instead (tests, the script player) after switching off any
 // other; nullptr just switches off.

@@ -14,28 +14,28 @@ std::string WithSeparator(std::string directory) {
   return directory;
 }
 
-std::string& ChosenProgramDir() {
-  static std::string directory;
-  return directory;
+std::string& GivenProgramPath() {
+  static std::string path;
+  return path;
 }
 
-std::string OwnDirectory() {
+std::string OwnExecutablePath() {
   std::array<char, 4096> buffer{};
   const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
   if (length <= 0) return {};
-  const std::string path(buffer.data(), static_cast<std::size_t>(length));
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {};
-  return path.substr(0, slash + 1);
+  return std::string(buffer.data(), static_cast<std::size_t>(length));
 }
 
 }  // namespace
 
-void SetProgramDir(const std::string& directory) { ChosenProgramDir() = WithSeparator(directory); }
+void SetProgramPath(std::string path) { GivenProgramPath() = std::move(path); }
 
 std::string ProgramDir() {
-  const std::string absolute = ChosenProgramDir().empty() ? OwnDirectory() : ChosenProgramDir();
-  if (absolute.empty()) return {};
+  const std::string path = GivenProgramPath().empty() ? OwnExecutablePath() : GivenProgramPath();
+  if (path.empty()) return {};
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  const std::string absolute = path.substr(0, slash + 1);
   if (absolute.size() <= kMaxProgramDirLength) return absolute;
   std::error_code error;
   const std::filesystem::path relative = std::filesystem::relative(absolute, error);

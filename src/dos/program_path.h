@@ -16,8 +16,9 @@ constexpr std::size_t kMaxProgramDirLength = 67;
 // that is short enough, so that names built on it are not cut.
 std::string ProgramDir();
 
-// Makes `directory` the program's directory from now on, in place of the running program's
-// own (an installed program runs from its per-user directory).
-void SetProgramDir(const std::string& directory);
+// The running program's path as the loader reports it: the host's own executable unless a
+// program run inside another process (a test of the whole program) or an installed program
+// working in its per-user directory is given one; "" goes back.
+void SetProgramPath(std::string path);
 
 }  // namespace dos

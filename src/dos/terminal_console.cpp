@@ -9,10 +9,14 @@
 #include <string>
 
 #include "devices/device_access.h"
+#include "host/terminal_session.h"
 #include "pc/console_link.h"
 
 namespace dos {
 namespace {
+
+// Beside the settings file, in the directory the program works in.
+constexpr const char* kLogFileName = "klopf.log";
 
 std::unique_ptr<pc::ConsoleLink>& console() {
   static std::unique_ptr<pc::ConsoleLink> link;
@@ -28,13 +32,18 @@ bool wanted() {
 }  // namespace
 
 bool StartTerminalConsole() {
+  if (!wanted()) return false;
+  if (const std::string reason = host::TerminalSession::unsuitable(STDOUT_FILENO); !reason.empty()) {
+    std::fprintf(stderr, "klopf: %s; start it in a terminal of at least 80 x 25 that can (xterm, tmux ...)\n",
+                 reason.c_str());
+    std::exit(1);
+  }
   // The machine first, so that the console, made later, is gone before the machine at exit.
   pc::Machine& machine = devices::TheMachine();
   auto& link = console();
   if (link) return true;
-  if (!wanted()) return false;
   try {
-    link = std::make_unique<pc::ConsoleLink>(machine);
+    link = std::make_unique<pc::ConsoleLink>(machine, STDIN_FILENO, STDOUT_FILENO, kLogFileName);
   } catch (const std::runtime_error& e) {
     std::fprintf(stderr, "klopf: no terminal display: %s\n", e.what());
     return false;

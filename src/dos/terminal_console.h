@@ -10,6 +10,9 @@
 // exit (std::exit or the end of main) and on the signals that end the process; an ordinary stop
 // leaves the text screen's last lines on the terminal, as DOS leaves a program's last messages.
 // KLOPF_COLORS ("8", "16", "256", "truecolor") overrides the colour depth the terminal reports.
+// A terminal that cannot place the cursor (TERM=dumb) ends the program at once with one line
+// and exit code 1. While it runs, host messages go to "klopf.log" in the current directory (the
+// program's working directory, beside klopf.ini) and are shown on the normal screen after it.
 
 namespace dos {
 

@@ -94,7 +94,7 @@ bool UseUserProgramDir(std::string& error) {
     error = "klopf: cannot prepare the program directory " + own.string() + ": " + failure.message();
     return false;
   }
-  SetProgramDir(own.string());
+  SetProgramPath((own / kProgramName).string());
   return true;
 }
 

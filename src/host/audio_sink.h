@@ -30,13 +30,22 @@ class AudioSink {
   virtual int latencyFrames() const { return 0; }
 };
 
+// What the owner is told when its sink fails, in one line without the program's name ("cannot
+// write out.wav: No space left on device"). From then on the sink drops what it is fed.
+using AudioFailureReport = std::function<void(const std::string& what)>;
+// The program's report: one line "klopf: audio: WHAT; no sound" on stderr.
+void reportAudioFailureOnStderr(const std::string& what);
+
 // KLOPF_AUDIO syntax: "sdl" (default), "wav:PATH", "null". A sink that cannot be opened is
-// reported in one line on stderr and replaced by the null sink.
-std::unique_ptr<AudioSink> makeAudioSink(const std::string& setting);
+// reported through `report` and replaced by the null sink; a WAV file that cannot be written
+// any more is reported the same way and takes nothing more (what it holds stays playable).
+std::unique_ptr<AudioSink> makeAudioSink(const std::string& setting,
+                                         const AudioFailureReport& report = reportAudioFailureOnStderr);
 
 std::unique_ptr<AudioSink> makeNullAudioSink();
 // Throws std::runtime_error when the file cannot be created.
-std::unique_ptr<AudioSink> makeWavAudioSink(const std::string& path);
+std::unique_ptr<AudioSink> makeWavAudioSink(const std::string& path,
+                                            const AudioFailureReport& report = reportAudioFailureOnStderr);
 // Returns nullptr (with the reason in `error`) when no audio device can be opened.
 std::unique_ptr<AudioSink> makeSdlAudioSink(std::string& error);
 

@@ -12,31 +12,45 @@ namespace {
 
 class NullAudioSink : public AudioSink {};
 
+// A file that fails is reported once and is the null sink from then on.
 class WavAudioSink : public AudioSink {
  public:
-  explicit WavAudioSink(const std::string& path) : file_(path, Mixer::kSampleRate) {}
-  void write(const float* samples, std::size_t frames) override { file_.write(samples, frames); }
-  void finish() override { file_.close(); }
+  WavAudioSink(const std::string& path, AudioFailureReport report)
+      : file_(path, Mixer::kSampleRate), report_(std::move(report)) {}
+  void write(const float* samples, std::size_t frames) override {
+    if (!failed_ && !file_.write(samples, frames)) failed();
+  }
+  void finish() override {
+    if (!failed_ && !file_.close()) failed();
+  }
 
  private:
+  void failed() {
+    failed_ = true;
+    if (report_) report_(file_.error());
+  }
   WavFile file_;
+  AudioFailureReport report_;
+  bool failed_ = false;
 };
 
 }  // namespace
 
 std::unique_ptr<AudioSink> makeNullAudioSink() { return std::make_unique<NullAudioSink>(); }
 
-std::unique_ptr<AudioSink> makeWavAudioSink(const std::string& path) {
-  return std::make_unique<WavAudioSink>(path);
+void reportAudioFailureOnStderr(const std::string& what) { std::fprintf(stderr, "klopf: audio: %s; no sound\n", what.c_str()); }
+
+std::unique_ptr<AudioSink> makeWavAudioSink(const std::string& path, const AudioFailureReport& report) {
+  return std::make_unique<WavAudioSink>(path, report);
 }
 
-std::unique_ptr<AudioSink> makeAudioSink(const std::string& setting) {
+std::unique_ptr<AudioSink> makeAudioSink(const std::string& setting, const AudioFailureReport& report) {
   if (setting == "null") return makeNullAudioSink();
   if (setting.rfind("wav:", 0) == 0) {
     try {
-      return makeWavAudioSink(setting.substr(4));
+      return makeWavAudioSink(setting.substr(4), report);
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "klopf: audio: %s; no sound\n", e.what());
+      if (report) report(e.what());
       return makeNullAudioSink();
     }
   }
@@ -46,7 +60,7 @@ std::unique_ptr<AudioSink> makeAudioSink(const std::string& setting) {
   std::string error;
   if (auto sink = makeSdlAudioSink(error)) return sink;
   while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();  // one line
-  std::fprintf(stderr, "klopf: audio: no audio device (%s); no sound\n", error.c_str());
+  if (report) report("no audio device (" + error + ")");
   return makeNullAudioSink();
 }
 

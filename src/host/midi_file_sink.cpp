@@ -1,13 +1,24 @@
 #include "host/midi_file_sink.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
+
+#include "host/file_writes.h"
 
 namespace host {
 namespace {
 
 constexpr std::uint32_t kMicrosPerQuarter = 1'000'000;
+constexpr off_t kTrackLengthAt = 18;  // after "MThd", its 10 bytes and "MTrk"
+constexpr off_t kTrackAt = 22;
+constexpr std::array<std::uint8_t, 4> kEndOfTrack = {0x00, 0xFF, 0x2F, 0x00};
 
 void putVariableLength(std::vector<std::uint8_t>& out, std::uint32_t value) {
   std::uint8_t groups[5];
@@ -24,49 +35,97 @@ void putBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes
   for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
+
+// The track's end and length after `eventBytes` of events. Async-signal-safe.
+bool sealTrack(int fd, std::uint32_t eventBytes) {
+  const std::uint32_t length = eventBytes + kEndOfTrack.size();
+  const std::uint8_t lengthBytes[4] = {static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
+                                       static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
+  return WriteAllAt(fd, kEndOfTrack.data(), kEndOfTrack.size(), kTrackAt + eventBytes) &&
+         WriteAllAt(fd, lengthBytes, sizeof lengthBytes, kTrackLengthAt) &&
+         ::ftruncate(fd, kTrackAt + eventBytes + static_cast<off_t>(kEndOfTrack.size())) == 0;
+}
+
 }  // namespace
 
 MidiFileSink::MidiFileSink(std::string path) : path_(std::move(path)) {
-  std::FILE* probe = std::fopen(path_.c_str(), "wb");
-  if (probe == nullptr) throw std::runtime_error("cannot create MIDI file " + path_);
-  std::fclose(probe);
+  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throw std::runtime_error("cannot create MIDI file " + path_ + ": " + std::strerror(errno));
+  std::vector<std::uint8_t> head = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1};
+  putBigEndian(head, kTicksPerQuarter, 2);
+  head.insert(head.end(), {'M', 'T', 'r', 'k', 0, 0, 0, 0});
   // Tempo at tick 0 fixes the length of a tick.
-  track_ = {0x00, 0xFF, 0x51, 0x03};
-  putBigEndian(track_, kMicrosPerQuarter, 3);
+  std::vector<std::uint8_t> tempo = {0x00, 0xFF, 0x51, 0x03};
+  putBigEndian(tempo, kMicrosPerQuarter, 3);
+  if (!WriteAllAt(fd, head.data(), head.size(), 0)) {
+    const std::string why = "cannot write MIDI file " + path_ + ": " + std::strerror(errno);
+    ::close(fd);
+    throw std::runtime_error(why);
+  }
+  fd_ = fd;
+  if (!append(tempo)) {
+    const std::string why = "cannot write MIDI file " + path_ + ": " + std::strerror(errno);
+    ::close(fd_.exchange(-1));
+    throw std::runtime_error(why);
+  }
+  RegisterOutputFinisher(*this);
+}
+
+MidiFileSink::~MidiFileSink() {
+  UnregisterOutputFinisher(*this);
+  const int fd = fd_.exchange(-1);
+  if (fd >= 0 && ::close(fd) != 0) {
+    std::fprintf(stderr, "klopf: cannot write MIDI file %s: %s\n", path_.c_str(), std::strerror(errno));
+  }
+}
+
+// The event goes where the track's end stood, the end behind it, then the length: the file
+// is whole again after every message.
+bool MidiFileSink::append(const std::vector<std::uint8_t>& event) {
+  const int fd = fd_.load();
+  const std::uint32_t before = eventBytes_.load();
+  if (!WriteAllAt(fd, event.data(), event.size(), kTrackAt + before)) return false;
+  const auto after = before + static_cast<std::uint32_t>(event.size());
+  if (!sealTrack(fd, after)) return false;
+  eventBytes_ = after;
+  return true;
+}
+
+void MidiFileSink::fail() {
+  std::fprintf(stderr, "klopf: cannot write MIDI file %s: %s; MIDI output off\n", path_.c_str(), std::strerror(errno));
+  finishNow();
+  ::close(fd_.exchange(-1));
 }
 
 void MidiFileSink::send(const MidiMessage& message, std::int64_t time) {
   const auto& b = message.bytes;
   const std::uint8_t status = message.status();
-  if (b.empty() || status == 0xFF) return;  // a reset has no place in a file (0xFF is a meta event)
+  if (fd_.load() < 0 || b.empty() || status == 0xFF) return;  // a reset has no place in a file (0xFF is a meta event)
   const std::int64_t tick = std::max<std::int64_t>(time / kNanosPerTick, lastTick_);
-  putVariableLength(track_, static_cast<std::uint32_t>(tick - lastTick_));
-  lastTick_ = tick;
+  std::vector<std::uint8_t> event;
+  putVariableLength(event, static_cast<std::uint32_t>(tick - lastTick_));
   if (status < 0xF0) {
-    track_.insert(track_.end(), b.begin(), b.end());
+    event.insert(event.end(), b.begin(), b.end());
   } else if (status == 0xF0) {  // system exclusive: F0, length, the rest
-    track_.push_back(0xF0);
-    putVariableLength(track_, static_cast<std::uint32_t>(b.size() - 1));
-    track_.insert(track_.end(), b.begin() + 1, b.end());
+    event.push_back(0xF0);
+    putVariableLength(event, static_cast<std::uint32_t>(b.size() - 1));
+    event.insert(event.end(), b.begin() + 1, b.end());
   } else {  // other system messages travel as escapes
-    track_.push_back(0xF7);
-    putVariableLength(track_, static_cast<std::uint32_t>(b.size()));
-    track_.insert(track_.end(), b.begin(), b.end());
+    event.push_back(0xF7);
+    putVariableLength(event, static_cast<std::uint32_t>(b.size()));
+    event.insert(event.end(), b.begin(), b.end());
   }
+  if (!append(event)) {
+    fail();
+    return;
+  }
+  lastTick_ = tick;
 }
 
-MidiFileSink::~MidiFileSink() {
-  std::vector<std::uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1};
-  putBigEndian(file, kTicksPerQuarter, 2);
-  std::vector<std::uint8_t> track = track_;
-  track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
-  file.insert(file.end(), {'M', 'T', 'r', 'k'});
-  putBigEndian(file, static_cast<std::uint32_t>(track.size()), 4);
-  file.insert(file.end(), track.begin(), track.end());
-  std::FILE* out = std::fopen(path_.c_str(), "wb");
-  const bool written = out != nullptr && std::fwrite(file.data(), 1, file.size(), out) == file.size();
-  const bool closed = out != nullptr && std::fclose(out) == 0;
-  if (!written || !closed) std::fprintf(stderr, "klopf: cannot write MIDI file %s\n", path_.c_str());
+// An event cut short by the signal is dropped: the track ends after the last whole one.
+void MidiFileSink::finishNow() noexcept {
+  const int fd = fd_.load();
+  if (fd >= 0) sealTrack(fd, eventBytes_.load());
 }
 
 }  // namespace host

@@ -29,6 +29,13 @@ void Mixer::sync(SoundSource& source, std::int64_t position) {
   channel->renderedTo = position;
 }
 
+void Mixer::silenceUntil(SoundSource& source, std::int64_t position) {
+  Channel* channel = find(source);
+  if (channel == nullptr || position <= channel->renderedTo) return;
+  channel->pending.resize(channel->pending.size() + static_cast<std::size_t>(position - channel->renderedTo), 0.0f);
+  channel->renderedTo = position;
+}
+
 void Mixer::mixTo(std::int64_t position, std::vector<float>& out) {
   out.clear();
   if (position <= mixedTo_) return;

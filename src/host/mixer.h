@@ -24,6 +24,10 @@ class Mixer {
   // ignored: a change that arrives late takes effect at the earliest sample still open.
   void sync(SoundSource& source, std::int64_t position);
 
+  // For a source that comes into being at `position` (a synthesizer made at its first
+  // message): its channel is silence up to there, the source is not asked for it.
+  void silenceUntil(SoundSource& source, std::int64_t position);
+
   // Sums all sources from mixedTo() up to `position` into `out` (replacing its content).
   void mixTo(std::int64_t position, std::vector<float>& out);
 

@@ -53,8 +53,8 @@ std::string plainText(const ScreenFrame& frame) {
 // The display thread's state; everything here is touched by that thread only, except stop_.
 class TerminalDisplay::Loop {
  public:
-  Loop(ScreenSource& source, InputSink& sink, int inFd, int outFd)
-      : source_(source), sink_(sink), session_(inFd, outFd), writer_(session_.colorDepth()) {
+  Loop(ScreenSource& source, InputSink& sink, int inFd, int outFd, const std::string& logPath)
+      : source_(source), sink_(sink), session_(inFd, outFd, logPath), writer_(session_.colorDepth()) {
     if (pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
     for (const auto& [bytes, code] : session_.keySequences()) decoder_.addSequence(bytes, code);
     layout();
@@ -73,15 +73,14 @@ class TerminalDisplay::Loop {
   // After the thread has stopped: the terminal back, and the screen's last text on it.
   void finish() {
     source_.capture(frame_);
-    session_.giveBack();
-    if (!frame_.graphics) session_.write(plainText(frame_));
+    session_.giveBack(frame_.graphics ? std::string() : plainText(frame_));
   }
 
   void run() {
     pthread_setname_np(pthread_self(), "klopf-display");
     Clock::time_point nextCapture = Clock::now();
     while (!stop_) {
-      waitForInput(nextCapture);
+      if (waitForInput(nextCapture)) nextCapture = Clock::now();  // the new size drawn at once
       const auto now = Clock::now();
       if (decoder_.pending() && now >= escapeDeadline_) {
         TerminalKeyDecoder::Events events;
@@ -98,28 +97,36 @@ class TerminalDisplay::Loop {
     originColumn_ = std::max(0, (columns - ScreenFrame::kColumns) / 2);
     originRow_ = std::max(0, (rows - ScreenFrame::kRows) / 2);
     writer_.setLayout(columns, rows, originColumn_, originRow_);
+    tooSmall_ = columns < ScreenFrame::kColumns || rows < ScreenFrame::kRows;
+    if (tooSmall_) {
+      sizeRequest_ = "Please enlarge the terminal to at least 80 x 25 (it is " + std::to_string(columns) + " x " +
+                     std::to_string(rows) + ")";
+    }
     redrawNeeded_ = true;
   }
 
-  void waitForInput(Clock::time_point nextCapture) {
+  // Returns whether the terminal's size changed.
+  bool waitForInput(Clock::time_point nextCapture) {
     auto deadline = nextCapture;
     if (decoder_.pending()) deadline = std::min(deadline, escapeDeadline_);
     const auto wait = std::chrono::ceil<milliseconds>(deadline - Clock::now());
     pollfd fds[3] = {{wakePipe_[0], POLLIN, 0}, {session_.resizeFd(), POLLIN, 0},
-                     {inputOpen_ ? session_.inputFd() : -1, POLLIN, 0}};
-    if (poll(fds, 3, std::max<int>(0, static_cast<int>(wait.count()))) <= 0) return;
-    if (fds[1].revents & POLLIN) {
+                     {session_.inputFd(), POLLIN, 0}};
+    if (poll(fds, 3, std::max<int>(0, static_cast<int>(wait.count()))) <= 0) return false;
+    const bool resized = fds[1].revents & POLLIN;
+    if (resized) {
       session_.takeResize();
       layout();
     }
     if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) readInput();
+    return resized;
   }
 
   void readInput() {
     char bytes[4096];
     const ssize_t n = ::read(session_.inputFd(), bytes, sizeof bytes);
     if (n <= 0) {
-      if (n == 0 || (errno != EINTR && errno != EAGAIN)) inputOpen_ = false;  // the terminal is gone
+      if (n == 0 || (errno != EINTR && errno != EAGAIN)) session_.endOnHangup();  // the terminal is gone
       return;
     }
     const auto now = Clock::now();
@@ -135,7 +142,7 @@ class TerminalDisplay::Loop {
     for (const TerminalInputEvent& event : events) {
       if (event.kind == TerminalInputEvent::Kind::Key) {
         sink_.keyTyped(event.key);
-      } else {
+      } else if (!tooSmall_) {  // no mouse on a screen that is not shown
         sink_.mouseChanged(onScreen(event.mouse, now));
       }
     }
@@ -161,8 +168,16 @@ class TerminalDisplay::Loop {
     const auto next = now + (eager ? kEagerPeriod : kFramePeriod);
     if (!redrawNeeded_ && frame_ == drawn_) return next;
     if (now - lastDraw_ < kFramePeriod) return lastDraw_ + kFramePeriod;  // one draw a frame at most
-    renderCells(frame_, cells_);
     output_.clear();
+    if (tooSmall_) {
+      if (redrawNeeded_) writer_.showLine(sizeRequest_, output_);
+      session_.write(output_);
+      drawn_ = frame_;
+      redrawNeeded_ = false;
+      lastDraw_ = now;
+      return next;
+    }
+    renderCells(frame_, cells_);
     writer_.update(cells_, TerminalCursor{frame_.cursorColumn, frame_.cursorRow, frame_.cursorVisible && !frame_.graphics},
                    output_);
     session_.write(output_);
@@ -179,9 +194,10 @@ class TerminalDisplay::Loop {
   TerminalKeyDecoder decoder_;
   int wakePipe_[2] = {-1, -1};
   std::atomic<bool> stop_{false};
-  bool inputOpen_ = true;
 
   int originColumn_ = 0, originRow_ = 0;
+  bool tooSmall_ = false;  // the PC screen does not fit: the size request is shown instead
+  std::string sizeRequest_;
   bool redrawNeeded_ = true;
   ScreenFrame frame_, drawn_;
   TerminalCells cells_{};
@@ -193,8 +209,9 @@ class TerminalDisplay::Loop {
   std::uint8_t lastButtons_ = 0;
 };
 
-TerminalDisplay::TerminalDisplay(ScreenSource& source, InputSink& sink, int inFd, int outFd)
-    : loop_(std::make_unique<Loop>(source, sink, inFd, outFd)), thread_([this] { loop_->run(); }) {}
+TerminalDisplay::TerminalDisplay(ScreenSource& source, InputSink& sink, int inFd, int outFd,
+                                 const std::string& logPath)
+    : loop_(std::make_unique<Loop>(source, sink, inFd, outFd, logPath)), thread_([this] { loop_->run(); }) {}
 
 TerminalDisplay::~TerminalDisplay() {
   loop_->stop();

@@ -6,7 +6,9 @@
 // InputSink; both are called from the display's thread only. Frames are taken 60 times a second,
 // and every 2 ms for a short while after input, so that a key's effect shows at once; a changed
 // frame is drawn at most once per 1/60 s, and only its changed cells. The PC screen stays 80 x 25
-// cells, centred in a larger terminal (the rest blank), cut at the edges of a smaller one.
+// cells, centred in a larger terminal (the rest blank); a smaller terminal shows a one-line
+// request to enlarge it instead (keys still go through, the mouse does not), and the screen
+// again as soon as it fits. A terminal that hangs up ends the program, as SIGHUP does.
 // An ESC that no further byte follows within 25 ms is the Esc key. When the display stops (not
 // on a signal), the text the PC screen shows stays behind on the terminal's normal screen as
 // plain lines, as a DOS program's last messages stay on the screen after it has ended.
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "host/screen_frame.h"
@@ -44,9 +47,10 @@ class InputSink {
 
 class TerminalDisplay {
  public:
-  // Takes over the terminal on inFd/outFd and starts the thread; throws std::runtime_error when
-  // they are no terminal.
-  TerminalDisplay(ScreenSource& source, InputSink& sink, int inFd = 0, int outFd = 1);
+  // Takes over the terminal on inFd/outFd and starts the thread; host messages go to `logPath`
+  // meanwhile (see TerminalSession). Throws std::runtime_error when they are no terminal.
+  TerminalDisplay(ScreenSource& source, InputSink& sink, int inFd = 0, int outFd = 1,
+                  const std::string& logPath = {});
   // Stops the thread, gives the terminal back and leaves the PC screen's text on it.
   ~TerminalDisplay();
   TerminalDisplay(const TerminalDisplay&) = delete;

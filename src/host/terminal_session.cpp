@@ -1,8 +1,12 @@
 #include "host/terminal_session.h"
 
+#include "host/signal_pass_on.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -10,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 #include "host/pc_key_codes.h"
@@ -21,7 +26,12 @@
 namespace host {
 namespace {
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Every signal whose default action ends the process (SIGKILL cannot be caught); the real-time
+// signals are added at run time. SIGXFSZ is not among them: the program ignores it, so that a
+// file size limit gives a write error.
+constexpr int kEndingSignals[] = {SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                                  SIGFPE,    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+                                  SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 constexpr const char* kMouseOn = "\x1b[?1002h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1002l";
 constexpr const char* kKeypadApplication = "\x1b=";
@@ -36,10 +46,16 @@ struct Restore {
   termios saved{};
   char bytes[512]{};
   std::size_t length = 0;
+  // The host messages' log while the terminal is held: fd 2 points to it, `stderrFd` is the
+  // standard error from before; -1 when standard error was left alone.
+  int logFd = -1, stderrFd = -1;
+  char logPath[4096]{};  // "" for a log without a name
 };
 Restore restore;
 std::atomic<bool> held{false};   // a session exists
 std::atomic<bool> armed{false};  // the terminal is not yet given back
+std::atomic<bool> logOpen{false};
+std::atomic<void (*)()> endingWork{nullptr};
 struct sigaction previous[NSIG];
 bool handled[NSIG];
 struct sigaction previousWinch;
@@ -64,18 +80,37 @@ void restoreTerminal() {
   tcsetattr(restore.inFd, TCSANOW, &restore.saved);  // never waits on a terminal that does not read
 }
 
+// Async-signal-safe: standard error back where it was, and what the log took meanwhile written
+// there; an empty log file is removed again.
+void releaseLog() {
+  if (!logOpen.exchange(false)) return;
+  dup2(restore.stderrFd, STDERR_FILENO);
+  char bytes[4096];
+  off_t at = 0;
+  for (;;) {
+    const ssize_t n = pread(restore.logFd, bytes, sizeof bytes, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    writeAll(STDERR_FILENO, bytes, static_cast<std::size_t>(n));
+    at += n;
+  }
+  if (at == 0 && restore.logPath[0] != '\0') unlink(restore.logPath);
+  close(restore.logFd);
+  close(restore.stderrFd);
+  restore.logFd = restore.stderrFd = -1;
+}
+
+// Everything a signal that ends the program does before it takes its course.
+void endingSequence() {
+  restoreTerminal();
+  releaseLog();
+  if (auto work = endingWork.load()) work();
+}
+
 void onEndingSignal(int signal, siginfo_t* info, void* context) {
   const int savedErrno = errno;
-  restoreTerminal();
-  const struct sigaction& before = previous[signal];
-  if (before.sa_flags & SA_SIGINFO) {
-    if (before.sa_sigaction != nullptr) before.sa_sigaction(signal, info, context);
-  } else if (before.sa_handler == SIG_DFL) {
-    ::signal(signal, SIG_DFL);
-    raise(signal);  // delivered when this handler returns: the signal's own ending
-  } else if (before.sa_handler != SIG_IGN) {
-    before.sa_handler(signal);
-  }
+  endingSequence();
+  PassSignalOn(signal, info, context, previous[signal]);
   errno = savedErrno;
 }
 
@@ -92,21 +127,34 @@ std::string capability(const char* name) {
   return value;
 }
 
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
 ColorDepth depthFromEnvironment(bool haveTerminfo) {
-  const char* chosen = std::getenv("KLOPF_COLORS");
-  const std::string klopf = chosen != nullptr ? chosen : "";
+  const std::string klopf = environment("KLOPF_COLORS");
   if (klopf == "8") return ColorDepth::Ansi8;
   if (klopf == "16") return ColorDepth::Ansi16;
   if (klopf == "256") return ColorDepth::Xterm256;
   if (klopf == "truecolor" || klopf == "24bit") return ColorDepth::TrueColor;
-  const char* colorterm = std::getenv("COLORTERM");
-  const std::string announced = colorterm != nullptr ? colorterm : "";
+  const std::string announced = environment("COLORTERM");
   if (announced == "truecolor" || announced == "24bit") return ColorDepth::TrueColor;
   const int colours = haveTerminfo ? tigetnum("colors") : 16;
   if (colours >= 0x1000000) return ColorDepth::TrueColor;
   if (colours >= 256) return ColorDepth::Xterm256;
   if (colours >= 16) return ColorDepth::Ansi16;
   return ColorDepth::Ansi8;
+}
+
+const char* depthName(ColorDepth depth) {
+  switch (depth) {
+    case ColorDepth::Ansi8: return "8";
+    case ColorDepth::Ansi16: return "16";
+    case ColorDepth::Xterm256: return "256";
+    case ColorDepth::TrueColor: return "truecolor";
+  }
+  return "16";
 }
 
 std::vector<std::pair<std::string, std::uint16_t>> keyCapabilities() {
@@ -138,9 +186,41 @@ std::vector<std::pair<std::string, std::uint16_t>> keyCapabilities() {
   return keys;
 }
 
+// The log file, created anew and never through a link; a log without a name when that fails,
+// so that the messages are still shown after the display.
+// `named` becomes its absolute name (the program may change its directory), or "".
+int openLog(const std::string& given, std::string& named) {
+  named.clear();
+  std::error_code error;
+  const std::string path = given.empty() ? given : std::filesystem::absolute(given, error).string();
+  if (!path.empty() && path.size() < sizeof restore.logPath) {
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat info {};
+    if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+      named = path;
+      return fd;
+    }
+    if (fd >= 0) close(fd);
+  }
+  return memfd_create("klopf-log", MFD_CLOEXEC);
+}
+
 }  // namespace
 
-TerminalSession::TerminalSession(int inFd, int outFd) : inFd_(inFd), outFd_(outFd) {
+void SetEndingSignalWork(void (*work)()) { endingWork = work; }
+
+std::string TerminalSession::unsuitable(int outFd) {
+  const std::string term = environment("TERM");
+  if (term == "dumb") return "the terminal (TERM=dumb) cannot place the cursor";
+  int error = 0;
+  if (setupterm(nullptr, outFd, &error) != OK) return {};  // unknown to terminfo: ANSI sequences are tried
+  const bool addressable = !capability("cup").empty();
+  del_curterm(cur_term);
+  if (!addressable) return "the terminal (TERM=" + term + ") cannot place the cursor";
+  return {};
+}
+
+TerminalSession::TerminalSession(int inFd, int outFd, const std::string& logPath) : inFd_(inFd), outFd_(outFd) {
   if (!isatty(inFd) || !isatty(outFd)) throw std::runtime_error("not a terminal");
   termios saved{};
   if (tcgetattr(inFd, &saved) != 0) throw std::runtime_error("cannot read the terminal's settings");
@@ -161,6 +241,12 @@ TerminalSession::TerminalSession(int inFd, int outFd) : inFd_(inFd), outFd_(outF
     keys_ = keyCapabilities();
     del_curterm(cur_term);
   }
+  std::string notice;
+  const std::string chosen = environment("KLOPF_COLORS");
+  if (!chosen.empty() && chosen != depthName(depth_) && chosen != "24bit") {
+    notice = "klopf: KLOPF_COLORS \"" + chosen + "\" is none of 8, 16, 256, truecolor; using " +
+                       depthName(depth_) + " colours as the terminal reports\n";
+  }
 
   const std::string back =
       std::string("\x1b[0m\x1b[?25h") + kMouseOff + kAltAsEscapeOff + keypadOff + kKeypadNumeric + leave;
@@ -170,15 +256,36 @@ TerminalSession::TerminalSession(int inFd, int outFd) : inFd_(inFd), outFd_(outF
   restore.length = std::min(back.size(), sizeof restore.bytes);
   std::memcpy(restore.bytes, back.data(), restore.length);
 
+  // Nothing but the display writes to the terminal while it is held: host messages go to the log.
+  if (!logPath.empty() && isatty(STDERR_FILENO)) {
+    std::string named;
+    const int log = openLog(logPath, named);
+    const int before = log >= 0 ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3) : -1;
+    if (before >= 0 && dup2(log, STDERR_FILENO) >= 0) {
+      restore.logFd = log;
+      restore.stderrFd = before;
+      std::memset(restore.logPath, 0, sizeof restore.logPath);
+      std::memcpy(restore.logPath, named.data(), named.size());
+      logOpen = true;
+    } else {
+      if (log >= 0) close(log);
+      if (before >= 0) close(before);
+    }
+  }
+  writeAll(STDERR_FILENO, notice.data(), notice.size());
+
   struct sigaction action {};
   action.sa_sigaction = &onEndingSignal;
   action.sa_flags = SA_SIGINFO;
   sigemptyset(&action.sa_mask);
-  for (int s : kEndingSignals) {
+  for (int s = 1; s < NSIG; ++s) handled[s] = false;
+  auto take = [&](int s) {
     sigaction(s, nullptr, &previous[s]);
     handled[s] = previous[s].sa_handler != SIG_IGN;  // an ignored signal (nohup) stays ignored
     if (handled[s]) sigaction(s, &action, nullptr);
-  }
+  };
+  for (int s : kEndingSignals) take(s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) take(s);
   struct sigaction resize {};
   resize.sa_handler = &onResize;
   resize.sa_flags = SA_RESTART;
@@ -196,8 +303,10 @@ TerminalSession::TerminalSession(int inFd, int outFd) : inFd_(inFd), outFd_(outF
 
 TerminalSession::~TerminalSession() {
   restoreTerminal();
-  for (int s : kEndingSignals) {
+  releaseLog();
+  for (int s = 1; s < NSIG; ++s) {
     if (handled[s]) sigaction(s, &previous[s], nullptr);
+    handled[s] = false;
   }
   sigaction(SIGWINCH, &previousWinch, nullptr);
   close(resizePipe[0]);
@@ -222,6 +331,17 @@ std::pair<int, int> TerminalSession::size() const {
 
 void TerminalSession::write(std::string_view bytes) const { writeAll(outFd_, bytes.data(), bytes.size()); }
 
-void TerminalSession::giveBack() const { restoreTerminal(); }
+void TerminalSession::giveBack(std::string_view lastText) const {
+  restoreTerminal();
+  write(lastText);
+  releaseLog();
+}
+
+void TerminalSession::endOnHangup() const {
+  endingSequence();
+  ::signal(SIGHUP, SIG_DFL);
+  raise(SIGHUP);
+  _exit(128 + SIGHUP);  // where the signal is blocked in this thread
+}
 
 }  // namespace host

@@ -1,9 +1,14 @@
 #pragma once
 // Holds the terminal for the host display while it lives, and gives it back as it was on every
-// way out: destruction, exit (through the owner's destruction), and the signals that end a
-// process (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL), whose
-// handler puts the terminal back with async-signal-safe calls only and then lets the signal take
-// its former course (a signal the process ignores, as under nohup, stays ignored).
+// way out: destruction, exit (through the owner's destruction), and every signal whose default
+// ends a process (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGUSR1, SIGPIPE, SIGALRM,
+// the real-time signals ...), whose handler puts the terminal back with async-signal-safe calls
+// only and then lets the signal take its former course (a signal the process ignores, as under
+// nohup, stays ignored).
+//
+// While held, standard error (when it is a terminal) goes to a log file, so that host messages
+// never write over the display; giving the terminal back shows what the log took on the normal
+// screen (and removes the log file again when it stayed empty).
 //
 // While held, the terminal is in raw mode (keys such as Ctrl-C arrive as keys) on the alternate
 // screen, with the application keypad (the keypad's + and - send ESC O k and ESC O m), xterm
@@ -23,8 +28,12 @@ namespace host {
 
 class TerminalSession {
  public:
-  // Takes over the terminal on inFd/outFd; throws std::runtime_error when they are none.
-  TerminalSession(int inFd, int outFd);
+  // Why the terminal on outFd cannot show the display (no cursor addressing, TERM=dumb), or "".
+  static std::string unsuitable(int outFd);
+
+  // Takes over the terminal on inFd/outFd, host messages going to `logPath` (none: "");
+  // throws std::runtime_error when they are no terminal.
+  TerminalSession(int inFd, int outFd, const std::string& logPath = {});
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
@@ -40,14 +49,22 @@ class TerminalSession {
   const std::vector<std::pair<std::string, std::uint16_t>>& keySequences() const { return keys_; }
 
   void write(std::string_view bytes) const;
-  // Gives the terminal back now (what the destructor does first); later writes go to the normal
-  // screen in its normal modes.
-  void giveBack() const;
+  // Gives the terminal back now (what the destructor does first) and writes `lastText` on the
+  // normal screen in its normal modes, then the log's messages.
+  void giveBack(std::string_view lastText = {}) const;
+  // The terminal has gone (its input hung up): ends the program as SIGHUP does, also where
+  // SIGHUP is ignored.
+  [[noreturn]] void endOnHangup() const;
 
  private:
   int inFd_, outFd_;
   ColorDepth depth_ = ColorDepth::Ansi16;
   std::vector<std::pair<std::string, std::uint16_t>> keys_;
 };
+
+// Async-signal-safe work that a signal ending the program (or a hung-up terminal) does after
+// the terminal is back and before the program ends: completing the output files (the WAV
+// header, the MIDI file). nullptr for none.
+void SetEndingSignalWork(void (*work)());
 
 }  // namespace host

@@ -1,5 +1,6 @@
 #include "host/terminal_writer.h"
 
+#include <algorithm>
 #include <array>
 
 #include "host/cp437.h"
@@ -115,6 +116,24 @@ void TerminalWriter::update(const TerminalCells& cells, const TerminalCursor& cu
     out += "\x1b[?25l";
   }
   cursorShown_ = showCursor;
+}
+
+void TerminalWriter::showLine(const std::string& line, std::string& out) {
+  out += "\x1b[0m\x1b[2J\x1b[?25l";
+  std::size_t characters = 0, cut = 0;
+  for (; cut < line.size(); ++cut) {
+    if ((static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) continue;  // inside a character
+    if (characters == static_cast<std::size_t>(terminalColumns_)) break;
+    ++characters;
+  }
+  const int column = std::max(0, (terminalColumns_ - static_cast<int>(characters)) / 2);
+  column_ = row_ = -1;
+  moveTo(column, std::max(0, (terminalRows_ - 1) / 2), out);
+  out.append(line, 0, cut);
+  column_ = row_ = -1;
+  coloursKnown_ = false;
+  cursorShown_ = false;
+  fullRedraw_ = true;
 }
 
 }  // namespace host

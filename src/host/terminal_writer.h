@@ -25,6 +25,9 @@ class TerminalWriter {
   void setLayout(int terminalColumns, int terminalRows, int originColumn, int originRow);
   // Appends to `out` what turns the terminal's picture into `cells` and `cursor`.
   void update(const TerminalCells& cells, const TerminalCursor& cursor, std::string& out);
+  // Appends what shows only `line` (UTF-8, one column a character), centred and cut to the
+  // terminal's width, with the cursor hidden; the next update draws every cell again.
+  void showLine(const std::string& line, std::string& out);
 
  private:
   void moveTo(int column, int row, std::string& out);

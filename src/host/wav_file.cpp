@@ -1,67 +1,139 @@
 #include "host/wav_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
+
+#include "host/file_writes.h"
 
 namespace host {
 namespace {
 
-void put16(std::vector<unsigned char>& b, std::uint16_t v) {
-  b.push_back(v & 0xFF);
-  b.push_back(v >> 8);
+constexpr std::size_t kHeaderBytes = 44;
+// The RIFF size (36 + data) is 32 bits wide; the data stays whole samples.
+constexpr std::uint32_t kMaxDataBytes = (0xFFFFFFFFu - 36) & ~1u;
+
+using Header = std::array<unsigned char, kHeaderBytes>;
+
+void put16(unsigned char* at, std::uint16_t v) {
+  at[0] = v & 0xFF;
+  at[1] = v >> 8;
 }
-void put32(std::vector<unsigned char>& b, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xFF);
+void put32(unsigned char* at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) at[i] = (v >> (8 * i)) & 0xFF;
 }
+
+// Async-signal-safe: fills a buffer on the stack.
+Header makeHeader(int sampleRate, std::uint32_t dataBytes) {
+  Header h{};
+  std::memcpy(&h[0], "RIFF", 4);
+  put32(&h[4], 36 + dataBytes);
+  std::memcpy(&h[8], "WAVEfmt ", 8);
+  put32(&h[16], 16);
+  put16(&h[20], 1);  // PCM
+  put16(&h[22], 1);  // mono
+  put32(&h[24], static_cast<std::uint32_t>(sampleRate));
+  put32(&h[28], static_cast<std::uint32_t>(sampleRate * 2));
+  put16(&h[32], 2);
+  put16(&h[34], 16);
+  std::memcpy(&h[36], "data", 4);
+  put32(&h[40], dataBytes);
+  return h;
+}
+
+
+std::string reason() { return std::strerror(errno); }
 
 }  // namespace
 
-WavFile::WavFile(const std::string& path, int sampleRate) : sampleRate_(sampleRate) {
-  file_ = std::fopen(path.c_str(), "wb");
-  if (file_ == nullptr) throw std::runtime_error("cannot create " + path);
-  writeHeader();
+WavFile::WavFile(const std::string& path, int sampleRate) : path_(path), sampleRate_(sampleRate) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throw std::runtime_error("cannot create " + path + ": " + reason());
+  const Header h = makeHeader(sampleRate_, 0);
+  if (!WriteAllAt(fd, h.data(), h.size(), 0)) {
+    const std::string why = "cannot write " + path + ": " + reason();
+    ::close(fd);
+    throw std::runtime_error(why);
+  }
+  fd_ = fd;
+  RegisterOutputFinisher(*this);
 }
 
-WavFile::~WavFile() { close(); }
-
-void WavFile::writeHeader() {
-  std::vector<unsigned char> h;
-  h.insert(h.end(), {'R', 'I', 'F', 'F'});
-  put32(h, 36 + dataBytes_);
-  h.insert(h.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  put32(h, 16);
-  put16(h, 1);  // PCM
-  put16(h, 1);  // mono
-  put32(h, static_cast<std::uint32_t>(sampleRate_));
-  put32(h, static_cast<std::uint32_t>(sampleRate_ * 2));
-  put16(h, 2);
-  put16(h, 16);
-  h.insert(h.end(), {'d', 'a', 't', 'a'});
-  put32(h, dataBytes_);
-  std::fseek(file_, 0, SEEK_SET);
-  std::fwrite(h.data(), 1, h.size(), file_);
-  std::fseek(file_, 0, SEEK_END);
+WavFile::~WavFile() {
+  close();
+  UnregisterOutputFinisher(*this);
 }
 
-void WavFile::write(const float* samples, std::size_t frames) {
-  if (file_ == nullptr || frames == 0) return;
-  std::vector<unsigned char> b;
-  b.reserve(frames * 2);
+bool WavFile::writeHeader(std::uint32_t dataBytes) {
+  const Header h = makeHeader(sampleRate_, dataBytes);
+  const int fd = fd_.load();
+  if (fd < 0 || !WriteAllAt(fd, h.data(), h.size(), 0)) return false;
+  headerBytes_ = dataBytes;
+  return true;
+}
+
+void WavFile::fail(const std::string& why) {
+  error_ = why;
+  // What made it to the disk stays playable: the header follows the file as it stands.
+  finishNow();
+  ::close(fd_.exchange(-1));
+}
+
+bool WavFile::write(const float* samples, std::size_t frames) {
+  if (fd_.load() < 0) return error_.empty();
+  if (frames == 0) return true;
+  std::vector<unsigned char> b(frames * 2);
   for (std::size_t i = 0; i < frames; ++i) {
     const float s = std::clamp(samples[i], -1.0f, 1.0f);
-    put16(b, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(s * 32767.0f))));
+    put16(&b[2 * i], static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(s * 32767.0f))));
   }
-  std::fwrite(b.data(), 1, b.size(), file_);
-  dataBytes_ += static_cast<std::uint32_t>(b.size());
+  const std::size_t room = kMaxDataBytes - dataBytes_;
+  const std::size_t length = std::min(b.size(), room);
+  if (!WriteAllAt(fd_.load(), b.data(), length, static_cast<off_t>(kHeaderBytes + dataBytes_))) {
+    fail("cannot write " + path_ + ": " + reason());
+    return false;
+  }
+  dataBytes_ += static_cast<std::uint32_t>(length);
+  if (length < b.size()) {
+    fail("cannot write " + path_ + ": a WAV file holds at most 4 GB");
+    return false;
+  }
+  const auto oneSecond = static_cast<std::uint32_t>(sampleRate_ * 2);
+  if (dataBytes_ - headerBytes_ >= oneSecond && !writeHeader(dataBytes_)) {
+    fail("cannot write " + path_ + ": " + reason());
+    return false;
+  }
+  return true;
 }
 
-void WavFile::close() {
-  if (file_ == nullptr) return;
-  writeHeader();
-  std::fclose(file_);
-  file_ = nullptr;
+bool WavFile::close() {
+  if (fd_.load() < 0) return error_.empty();
+  const bool headed = writeHeader(dataBytes_);
+  if (!headed) error_ = "cannot write " + path_ + ": " + reason();
+  const bool closed = ::close(fd_.exchange(-1)) == 0;
+  if (headed && !closed) error_ = "cannot write " + path_ + ": " + reason();
+  return headed && closed;
+}
+
+// The header takes the data size from the file's own length, so it matches the file even
+// when a write was cut short or the signal fell between a write and its bookkeeping.
+void WavFile::finishNow() noexcept {
+  const int fd = fd_.load();
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(kHeaderBytes)) return;
+  const auto onDisk = static_cast<std::uint64_t>(st.st_size) - kHeaderBytes;
+  const auto dataBytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(onDisk, kMaxDataBytes) & ~1ull);
+  const Header h = makeHeader(sampleRate_, dataBytes);
+  WriteAllAt(fd, h.data(), h.size(), 0);
 }
 
 }  // namespace host

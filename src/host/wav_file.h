@@ -1,28 +1,45 @@
 #pragma once
-// A 16-bit mono PCM WAV file at the mixer's rate, written as it goes; the header is completed
-// when the file is closed.
+// A 16-bit mono PCM WAV file at the mixer's rate, streamed to the disk as it goes. The header
+// is brought up to date after every second of sound and when the file is closed, and on any
+// ending signal through the output finishers, so even a killed program leaves a playable file.
+// A failed write (full disk, file size limit, the format's 4 GB) ends the file where it stands:
+// what was written stays, with a header that says so, and error() tells why.
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
+
+#include "host/output_finishers.h"
 
 namespace host {
 
-class WavFile {
+class WavFile : public OutputFinisher {
  public:
   WavFile(const std::string& path, int sampleRate);  // throws std::runtime_error
   ~WavFile();
   WavFile(const WavFile&) = delete;
   WavFile& operator=(const WavFile&) = delete;
 
-  void write(const float* samples, std::size_t frames);
-  void close();
+  // False once a write has failed; the file is closed then and takes nothing more.
+  bool write(const float* samples, std::size_t frames);
+  // Completes the header and closes the file; false when that failed.
+  bool close();
+  // Why the file failed ("cannot write PATH: ..."); empty while it is fine.
+  const std::string& error() const { return error_; }
+
+  void finishNow() noexcept override;
 
  private:
-  void writeHeader();
-  std::FILE* file_ = nullptr;
+  bool writeHeader(std::uint32_t dataBytes);
+  void fail(const std::string& why);
+
+  std::string path_;
   int sampleRate_;
+  std::atomic<int> fd_{-1};
   std::uint32_t dataBytes_ = 0;
+  std::uint32_t headerBytes_ = 0;  // the data size the header on the disk gives
+  std::string error_;
 };
 
 }  // namespace host

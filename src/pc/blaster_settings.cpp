@@ -1,6 +1,7 @@
 #include "pc/blaster_settings.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -40,7 +41,7 @@ std::uint8_t BlasterSettings::dspMinor() const {
   }
 }
 
-std::optional<BlasterSettings> BlasterSettings::parse(const std::string& text) {
+std::optional<BlasterSettings> BlasterSettings::parse(const std::string& text, std::string* ignored) {
   std::string lower;
   for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   std::istringstream words(lower);
@@ -49,24 +50,34 @@ std::optional<BlasterSettings> BlasterSettings::parse(const std::string& text) {
   while (words >> word) {
     if (word == "none") return std::nullopt;
     const std::string digits = word.substr(1);
+    bool taken = true;
     switch (word[0]) {
       case 'a':
-        if (auto v = number(digits, 16); v && *v >= 0x100 && *v <= 0x3F0) settings.port = static_cast<std::uint16_t>(*v);
+        if (auto v = number(digits, 16); (taken = v && *v >= 0x100 && *v <= 0x3F0)) {
+          settings.port = static_cast<std::uint16_t>(*v);
+        }
         break;
       case 'i':
-        if (auto v = number(digits, 10); v && validIrq(*v)) settings.irq = static_cast<int>(*v);
+        if (auto v = number(digits, 10); (taken = v && validIrq(*v))) settings.irq = static_cast<int>(*v);
         break;
       case 'd':
-        if (auto v = number(digits, 10); v && validDma8(*v)) settings.dma8 = static_cast<int>(*v);
+        if (auto v = number(digits, 10); (taken = v && validDma8(*v))) settings.dma8 = static_cast<int>(*v);
         break;
       case 'h':
-        if (auto v = number(digits, 10); v && validDma16(*v)) settings.dma16 = static_cast<int>(*v);
+        if (auto v = number(digits, 10); (taken = v && validDma16(*v))) settings.dma16 = static_cast<int>(*v);
         break;
       case 't':
-        if (auto v = number(digits, 10); v && *v >= 1 && *v <= 6) settings.type = static_cast<int>(*v);
+        if (auto v = number(digits, 10); (taken = v && *v >= 1 && *v <= 6)) settings.type = static_cast<int>(*v);
+        break;
+      case 'm': case 'p': case 'e':
         break;
       default:
+        taken = false;
         break;
+    }
+    if (!taken && ignored != nullptr) {
+      if (!ignored->empty()) *ignored += ' ';
+      for (char c : word) *ignored += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
   }
   return settings;
@@ -75,7 +86,18 @@ std::optional<BlasterSettings> BlasterSettings::parse(const std::string& text) {
 std::optional<BlasterSettings> BlasterSettings::fromEnvironment() {
   const char* value = std::getenv("BLASTER");
   if (value == nullptr || *value == '\0') return BlasterSettings{};
-  return parse(value);
+  std::string ignored;
+  auto settings = parse(value, &ignored);
+  if (settings && !ignored.empty()) {
+    std::fprintf(stderr, "klopf: BLASTER: ignored \"%s\"; the card is %s\n", ignored.c_str(), settings->text().c_str());
+  }
+  return settings;
+}
+
+std::string BlasterSettings::text() const {
+  char line[48];
+  std::snprintf(line, sizeof line, "A%X I%d D%d H%d T%d", port, irq, dma8, dma16, type);
+  return line;
 }
 
 }  // namespace pc

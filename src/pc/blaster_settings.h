@@ -21,11 +21,15 @@ struct BlasterSettings {
   // The 16-bit channel exists only on a card of type 6.
   bool hasDma16() const { return type == 6; }
 
-  // Letters the card does not know (M, P ...) are skipped; a bad value keeps the default.
-  // nullopt for "none".
-  static std::optional<BlasterSettings> parse(const std::string& text);
-  // BLASTER from the environment; unset or empty gives the defaults.
+  // Letters of other parts of a card (M mixer, P MIDI port, E wave table) are skipped; a bad
+  // value keeps the default and, like a word that is no setting, is named in `ignored`
+  // (blank-separated). nullopt for "none".
+  static std::optional<BlasterSettings> parse(const std::string& text, std::string* ignored = nullptr);
+  // BLASTER from the environment; unset or empty gives the defaults. What it ignores is named
+  // in one line on standard error, with the settings used instead.
   static std::optional<BlasterSettings> fromEnvironment();
+  // The settings in the BLASTER syntax, e.g. "A220 I5 D1 H5 T6".
+  std::string text() const;
 };
 
 }  // namespace pc

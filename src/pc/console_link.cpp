@@ -21,10 +21,10 @@ MouseEvent::Kind kindOf(host::TerminalMouse::Kind kind) {
 
 }  // namespace
 
-ConsoleLink::ConsoleLink(Machine& machine, int inFd, int outFd)
+ConsoleLink::ConsoleLink(Machine& machine, int inFd, int outFd, const std::string& logPath)
     : machine_(machine), keyboard_(*machine.find<Keyboard>()), vga_(*machine.find<Vga>()) {
   display_ = std::make_unique<host::TerminalDisplay>(static_cast<host::ScreenSource&>(*this),
-                                                    static_cast<host::InputSink&>(*this), inFd, outFd);
+                                                    static_cast<host::InputSink&>(*this), inFd, outFd, logPath);
 }
 
 ConsoleLink::~ConsoleLink() { display_.reset(); }

@@ -9,6 +9,7 @@
 // must outlive the link.
 
 #include <memory>
+#include <string>
 
 #include "host/terminal_display.h"
 #include "pc/keyboard.h"
@@ -19,8 +20,9 @@ namespace pc {
 
 class ConsoleLink : private host::ScreenSource, private host::InputSink {
  public:
-  // Takes over the terminal on inFd/outFd; throws std::runtime_error when they are none.
-  explicit ConsoleLink(Machine& machine, int inFd = 0, int outFd = 1);
+  // Takes over the terminal on inFd/outFd, host messages going to `logPath` meanwhile; throws
+  // std::runtime_error when they are none.
+  explicit ConsoleLink(Machine& machine, int inFd = 0, int outFd = 1, const std::string& logPath = {});
   ~ConsoleLink() override;
 
  private:

@@ -27,6 +27,11 @@ constexpr EmuTime kNever = INT64_MAX;
 // takes it: a sleeper that leaves sets it a period on before it rings, and it rings only for a
 // sleeper that overslept this much.
 constexpr EmuTime kBackstopGrace = kNanosPerMs / 4;
+// How long the audio device's pulls are watched for a mix that runs behind its place, and how
+// far behind it may run before it catches up (a device that pulls on time once in a window
+// shows no lag).
+constexpr EmuTime kLagWindow = 250 * kNanosPerMs;
+constexpr std::int64_t kTolerableLag = host::Mixer::kSampleRate / 1000;  // 1 ms
 
 std::int64_t steadyNanos() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -101,7 +106,12 @@ MachineConfig MachineConfig::fromEnvironment() {
   MachineConfig config;
   if (auto audio = environment("KLOPF_AUDIO"); !audio.empty()) config.audio = audio;
   config.tracePath = environment("KLOPF_TRACE");
-  if (environment("KLOPF_CLOCK") == "virtual") config.clock = ClockMode::Virtual;
+  const std::string clock = environment("KLOPF_CLOCK");
+  if (clock == "virtual") {
+    config.clock = ClockMode::Virtual;
+  } else if (!clock.empty() && clock != "real") {
+    std::fprintf(stderr, "klopf: unknown KLOPF_CLOCK \"%s\"; using real\n", clock.c_str());
+  }
   return config;
 }
 
@@ -127,15 +137,13 @@ Machine::Machine(MachineConfig config)
     : config_(std::move(config)),
       id_(nextMachineId++),
       hostEpoch_(steadyNanos()),
+      trace_(config_.tracePath.empty() ? nullptr : std::make_unique<PortTrace>(config_.tracePath)),
       sink_(config_.clock == ClockMode::Virtual && (config_.audio.empty() || config_.audio == "sdl")
                 ? host::makeNullAudioSink()  // a device cannot follow virtual time
-                : host::makeAudioSink(config_.audio)),
+                : host::makeAudioSink(config_.audio, config_.reportAudioFailure)),
       pit_(scheduler_, pic_),
       speaker_(pit_, mixer_) {
-  if (!config_.tracePath.empty()) {
-    trace_ = std::make_unique<PortTrace>(config_.tracePath);
-    bus_.setTrace(trace_.get());
-  }
+  if (trace_) bus_.setTrace(trace_.get());
   bus_.claim(0x20, 0x21, pic_);
   bus_.claim(0xA0, 0xA1, pic_);
   bus_.claim(0x40, 0x43, pit_);
@@ -441,7 +449,16 @@ void Machine::runUntil(EmuTime t) {
   }
 }
 
+// The mix follows the clock: at the end of every wait, and within a long one (a long gap in a
+// script) every second of sound, at an event or through a stretch without any, so that
+// memory never holds more than a second of sound whatever the wait's length.
+namespace {
+constexpr std::int64_t kShortestPiece = host::Mixer::kSampleRate / 20;  // written in pieces of 50 ms at least
+}  // namespace
+
 void Machine::advanceVirtual(EmuTime target, bool deliver) {
+  constexpr EmuTime kLongestStretch = 1000 * kNanosPerMs;
+  constexpr std::int64_t kLongestPiece = host::Mixer::kSampleRate;
   for (;;) {
     {
       auto guard = lock();
@@ -451,18 +468,22 @@ void Machine::advanceVirtual(EmuTime target, bool deliver) {
       scheduler_.runNext(*next);
     }
     if (deliver) deliverPending();
+    pumpVirtualAudio(kLongestPiece);
+  }
+  while (virtualNow_.load() + kLongestStretch < target) {
+    virtualNow_ = virtualNow_.load() + kLongestStretch;
+    pumpVirtualAudio(kLongestPiece);
   }
   virtualNow_ = std::max(target, virtualNow_.load());
-  pumpVirtualAudio(false);
+  pumpVirtualAudio(kShortestPiece);
 }
 
 // ---- Sound ----
 
-void Machine::pumpVirtualAudio(bool all) {
-  constexpr std::int64_t kChunk = host::Mixer::kSampleRate / 20;  // write in 50 ms pieces
+void Machine::pumpVirtualAudio(std::int64_t atLeast) {
   auto guard = lock();
   const std::int64_t position = samplePosition(virtualNow_.load());
-  if (!all && position - mixer_.mixedTo() < kChunk) return;
+  if (position - mixer_.mixedTo() < atLeast) return;
   mixer_.mixTo(position, mixBuffer_);
   sink_->write(mixBuffer_.data(), mixBuffer_.size());
 }
@@ -471,7 +492,7 @@ void Machine::finishAudio() {
   if (audioFinished_) return;
   audioFinished_ = true;
   if (isVirtual()) {
-    pumpVirtualAudio(true);
+    pumpVirtualAudio(0);
   } else if (!sink_->pullsSamples()) {
     auto guard = lock();
     mixer_.mixTo(samplePosition(hostNow() - kMaxLag), mixBuffer_);
@@ -506,6 +527,18 @@ void Machine::pullAudio(float* out, std::size_t frames) {
   if (start < ideal - host::Mixer::kSampleRate / 50 || start == 0) {
     mixer_.skipTo(std::max<std::int64_t>(ideal, start));  // after a stall: catch up
     start = mixer_.mixedTo();
+  }
+  // A shorter stall of the device (or of the machine, as a sound font's loading) leaves the mix
+  // behind the place it should run at, and every later sound that much later. A lag that every
+  // pull of a window shows is no jitter of the device: the mix catches up by that much.
+  leastBehind_ = std::min(leastBehind_, ideal - start);
+  if (host - windowStart_ >= kLagWindow) {
+    if (leastBehind_ > kTolerableLag) {
+      mixer_.skipTo(start + leastBehind_);
+      start = mixer_.mixedTo();
+    }
+    leastBehind_ = INT64_MAX;
+    windowStart_ = host;
   }
   runDueEvents(host - kMaxLag);
   watchForDueWork();

@@ -142,7 +142,8 @@ class Machine {
   void wakeSleepers();
 
   void advanceVirtual(EmuTime target, bool deliver);
-  void pumpVirtualAudio(bool all);
+  // Mixes up to the present and writes it to the sink once `atLeast` samples are waiting.
+  void pumpVirtualAudio(std::int64_t atLeast);
   void interruptThreadLoop();
   void audioPumpLoop();
   void pullAudio(float* out, std::size_t frames);
@@ -159,8 +160,8 @@ class Machine {
   std::unique_ptr<BackstopTimer> backstop_;  // the interrupt thread's alarm (real time)
 
   host::Mixer mixer_;
+  std::unique_ptr<PortTrace> trace_;  // before the sink: a trace that fails opens no device
   std::unique_ptr<host::AudioSink> sink_;
-  std::unique_ptr<PortTrace> trace_;
   Memory memory_;
   Scheduler scheduler_;
   PortBus bus_;
@@ -183,6 +184,10 @@ class Machine {
   bool stopping_ = false;                  // under the bus lock
   bool audioFinished_ = false;
   std::vector<float> mixBuffer_;
+  // Under the bus lock, the audio device's pulls: the least the mix ran behind its place in the
+  // window that began at windowStart_ (host time).
+  std::int64_t leastBehind_ = INT64_MAX;
+  EmuTime windowStart_ = 0;
 
   std::thread interruptThread_;
   std::thread audioPumpThread_;

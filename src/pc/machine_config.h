@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "host/audio_sink.h"
+
 namespace pc {
 
 enum class ClockMode {
@@ -15,6 +17,8 @@ struct MachineConfig {
   ClockMode clock = ClockMode::Real;
   std::string audio = "sdl";  // KLOPF_AUDIO: "sdl", "wav:PATH" or "null"
   std::string tracePath;      // KLOPF_TRACE: empty for no trace
+  // Told when the audio sink cannot be opened or written; the program's own line by default.
+  host::AudioFailureReport reportAudioFailure = host::reportAudioFailureOnStderr;
 
   // KLOPF_AUDIO, KLOPF_TRACE and KLOPF_CLOCK ("real" or "virtual").
   static MachineConfig fromEnvironment();

@@ -1,11 +1,13 @@
 #include "pc/port_trace.h"
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace pc {
 
 PortTrace::PortTrace(const std::string& path) : file_(std::fopen(path.c_str(), "w")) {
-  if (file_ == nullptr) throw std::runtime_error("cannot create trace file " + path);
+  if (file_ == nullptr) throw std::runtime_error("cannot create trace file " + path + ": " + std::strerror(errno));
 }
 
 PortTrace::~PortTrace() { std::fclose(file_); }

@@ -513,6 +513,8 @@ void SoundBlaster::midiByte(std::uint8_t value, EmuTime t) {
   if (!midiSink_ && makeMidiSink_) {
     midiSink_ = makeMidiSink_();
     makeMidiSink_ = nullptr;
+    // A synthesizer made now sounds from now on, not from where the mix happens to stand.
+    if (host::SoundSource* source = midiSink_->soundSource()) machine_.mixer().silenceUntil(*source, samplePosition(t));
   }
   if (!midiSink_) return;
   if (PortTrace* trace = machine_.trace()) {

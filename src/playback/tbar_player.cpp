@@ -29,6 +29,10 @@ TBarPlayer::TBarPlayer(std::int16_t lastStep) : stepTime_(kStartStepTimeMs) { In
 void TBarPlayer::Init(std::int16_t /*lastStep*/) {
   std::fill_n(SnareRow.begin(), StepCount(), ' ');
   std::fill_n(BassRow.begin(), StepCount(), ' ');
+  // A new bar is loaded: the views that show the bar follow it at once, not at the next start.
+  RedrawBarGrid();
+  RedrawRepeat();
+  RedrawStepMarkers();
 }
 
 bool RollHit(std::uint8_t probability) {
@@ -59,6 +63,8 @@ void TBarPlayer::PlayStep(double tempo) {
   const std::size_t step = PlaybackState.CurrentStep;
   PlayVoice(BassRow[step], SnareRow[step], BarDefinition.HiHatMarks[step]);
 }
+
+bool NextStepMustWait() { return !PlaybackState.Playing || MillisecondTimer.StepCountdown.load() != 0; }
 
 void PlayNextStep(TBarPlayer& player) {
   PlaybackStateRecord& state = PlaybackState;

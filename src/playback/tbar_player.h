@@ -14,7 +14,8 @@ class TBarPlayer {
   explicit TBarPlayer(std::int16_t lastStep = 0);
   virtual ~TBarPlayer() = default;
 
-  // Blanks entries 0..LastStep of both rows; called again whenever a new bar is loaded.
+  // Blanks entries 0..LastStep of both rows; called again whenever a new bar is loaded, so it
+  // also has the grid, the repetition number and the step markers redrawn for the new bar.
   void Init(std::int16_t lastStep = 0);
   // Rolls a new pattern into both rows, step by step, the bass drum's test first.
   virtual void Roll();
@@ -31,6 +32,10 @@ class TBarPlayer {
 
 // One roll test: true with the chance (p - 1) / 98; 0 and 1 never, 99 always.
 bool RollHit(std::uint8_t probability);
+
+// Whether PlayNextStep, called now, would begin by waiting: nothing plays, or the previous
+// step's countdown still runs. False when a step is due at once.
+bool NextStepMustWait();
 
 // One step of playback: a roll when a new pattern is due, the views' redraws, the step, and
 // the step and repetition counters.

@@ -53,24 +53,24 @@ void PlayVocCode(std::uint8_t code) { PlayVoiceDma(Voice(code)); }
 void PlaySpeakerVocCode(std::uint8_t code) { PlayVoiceSpeaker(Voice(code)); }
 
 // Note-ons, 80 ms, then note-offs of all three drums, so a note can sound again next step.
+// A failed DSP write ends the voice there: its box is shown once and the mode is the speaker.
 void PlayMidiCode(std::uint8_t code) {
   const std::uint16_t port = StartSettings.SbPort;
   for (const NoteOrder& order : kNoteOrders) {
     if (order.code != code) continue;
     for (Drum drum : order.notes) {
-      if (drum != Drum::None) MidiNoteOn(port, NoteOf(drum));
+      if (drum != Drum::None && !MidiNoteOn(port, NoteOf(drum))) return;
     }
   }
   DelayMs(kMidiStrokeMs);
-  MidiNoteOff(port, NoteOf(Drum::Snare));
-  MidiNoteOff(port, NoteOf(Drum::Bass));
-  MidiNoteOff(port, NoteOf(Drum::HiHat));
+  (void)(MidiNoteOff(port, NoteOf(Drum::Snare)) && MidiNoteOff(port, NoteOf(Drum::Bass)) &&
+         MidiNoteOff(port, NoteOf(Drum::HiHat)));
 }
 
 void VocClickOn() { PlayVoiceDma(Voice(kVoiceRhythmOn | kVoiceHiHat)); }
 void SpeakerVocClickOn() { PlayVoiceSpeaker(Voice(kVoiceRhythmOn | kVoiceHiHat)); }
-void MidiClickOn() { MidiNoteOn(StartSettings.SbPort, kMidiClickNote); }
-void MidiClickOff() { MidiNoteOff(StartSettings.SbPort, kMidiClickNote); }
+void MidiClickOn() { (void)MidiNoteOn(StartSettings.SbPort, kMidiClickNote); }
+void MidiClickOff() { (void)MidiNoteOff(StartSettings.SbPort, kMidiClickNote); }
 void NoClickOff() {}
 
 }  // namespace

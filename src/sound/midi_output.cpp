@@ -18,17 +18,14 @@ constexpr std::uint8_t kReleaseVelocity = 0x40;
 constexpr std::uint8_t kAccentedVelocity = 127;
 constexpr std::uint8_t kPlainVelocity = 89;
 
-void ControlChange(std::uint16_t basePort, std::uint8_t controller, std::uint8_t value) {
-  MidiOut(basePort, kControlChangeChannel1);
-  MidiOut(basePort, controller);
-  MidiOut(basePort, value);
+bool ControlChange(std::uint16_t basePort, std::uint8_t controller, std::uint8_t value) {
+  return MidiOut(basePort, kControlChangeChannel1) && MidiOut(basePort, controller) && MidiOut(basePort, value);
 }
 
 }  // namespace
 
-void MidiOut(std::uint16_t basePort, std::uint8_t value) {
-  DspWrite(basePort, kDspMidiOut);
-  DspWrite(basePort, value);
+bool MidiOut(std::uint16_t basePort, std::uint8_t value) {
+  return DspWrite(basePort, kDspMidiOut) && DspWrite(basePort, value);
 }
 
 std::uint8_t AccentVelocity(std::uint8_t currentStep, std::int16_t accentBeat, std::int16_t accentCycle) {
@@ -40,27 +37,24 @@ std::uint8_t AccentVelocity(std::uint8_t currentStep, std::int16_t accentBeat, s
   return accented ? kAccentedVelocity : kPlainVelocity;
 }
 
-void MidiNoteOn(std::uint16_t basePort, std::uint8_t note) {
-  MidiOut(basePort, kNoteOnChannel10);
-  MidiOut(basePort, note);
-  MidiOut(basePort, AccentVelocity(PlaybackState.CurrentStep, PlaybackSettings.AccentBeat, PlaybackSettings.AccentCycle));
+bool MidiNoteOn(std::uint16_t basePort, std::uint8_t note) {
+  return MidiOut(basePort, kNoteOnChannel10) && MidiOut(basePort, note) &&
+         MidiOut(basePort, AccentVelocity(PlaybackState.CurrentStep, PlaybackSettings.AccentBeat,
+                                          PlaybackSettings.AccentCycle));
 }
 
-void MidiNoteOff(std::uint16_t basePort, std::uint8_t note) {
-  MidiOut(basePort, kNoteOffChannel10);
-  MidiOut(basePort, note);
-  MidiOut(basePort, kReleaseVelocity);
+bool MidiNoteOff(std::uint16_t basePort, std::uint8_t note) {
+  return MidiOut(basePort, kNoteOffChannel10) && MidiOut(basePort, note) && MidiOut(basePort, kReleaseVelocity);
 }
 
 bool MidiStart(std::uint16_t basePort) {
   if (!DspReset(basePort)) return false;
-  ControlChange(basePort, kLocalControl, 0);
-  MidiOut(basePort, kProgramChangeChannel1);
-  MidiOut(basePort, static_cast<std::uint8_t>(StartSettings.MidiProgram & 0xFF));
+  // A write that fails has said so and left the mode; the rest of the sequence is dropped.
+  (void)(ControlChange(basePort, kLocalControl, 0) && MidiOut(basePort, kProgramChangeChannel1) &&
+         MidiOut(basePort, static_cast<std::uint8_t>(StartSettings.MidiProgram & 0xFF)));
   return true;
 }
 
 void MidiStop(std::uint16_t basePort) {
-  ControlChange(basePort, kAllNotesOff, 0);
-  ControlChange(basePort, kLocalControl, 0x7F);
+  (void)(ControlChange(basePort, kAllNotesOff, 0) && ControlChange(basePort, kLocalControl, 0x7F));
 }

@@ -8,9 +8,11 @@
 // The note of the metronome click.
 constexpr std::uint8_t kMidiClickNote = 31;
 
-void MidiOut(std::uint16_t basePort, std::uint8_t value);
-void MidiNoteOn(std::uint16_t basePort, std::uint8_t note);
-void MidiNoteOff(std::uint16_t basePort, std::uint8_t note);
+// Each is false once a DSP write has failed (its box shown, the mode left for the speaker);
+// the caller then drops the rest of its sequence.
+bool MidiOut(std::uint16_t basePort, std::uint8_t value);
+bool MidiNoteOn(std::uint16_t basePort, std::uint8_t note);
+bool MidiNoteOff(std::uint16_t basePort, std::uint8_t note);
 
 // The velocity of a note-on on that step (counted from 0) under the accent rule: 127 for every
 // note when accentBeat is 0 or less.

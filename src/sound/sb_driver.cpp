@@ -41,12 +41,12 @@ bool DspReset(std::uint16_t basePort) {
   return answered;
 }
 
-void DspWrite(std::uint16_t basePort, std::uint8_t value) {
+bool DspWrite(std::uint16_t basePort, std::uint8_t value) {
   const bool ready = PollPortReads(kWriteStatusReads, kWriteReadMicros,
                                    [&] { return (PortIn(basePort + kDspWritePort) & kBusy) == 0; });
   if (ready) {
     PortOut(basePort + kDspWritePort, value);
-    return;
+    return true;
   }
   SoundMode.store(smSpeaker);
   if (InsideInterruptHandler()) {
@@ -54,6 +54,7 @@ void DspWrite(std::uint16_t basePort, std::uint8_t value) {
   } else {
     ReportError(MessageKind::Error, kDspWriteFailedText);
   }
+  return false;
 }
 
 void ReportDeferredDspWriteFailure() {

@@ -23,9 +23,10 @@ constexpr std::string_view kDspWriteFailedText =
 bool DspReset(std::uint16_t basePort);
 
 // Writes a byte once the DSP can take it. A DSP that stays busy does not get the byte: an
-// error box says so and the sound mode falls back to the speaker. Inside an interrupt handler
-// the box is only noted; ReportDeferredDspWriteFailure shows it afterwards.
-void DspWrite(std::uint16_t basePort, std::uint8_t value);
+// error box says so, the sound mode falls back to the speaker, and the result is false, so
+// that the caller drops the rest of its sequence (one box, not one per byte). Inside an
+// interrupt handler the box is only noted; ReportDeferredDspWriteFailure shows it afterwards.
+bool DspWrite(std::uint16_t basePort, std::uint8_t value);
 
 // For the main flow, outside any handler: shows the box of a DSP write that failed inside an
 // interrupt handler since the last call, once.

@@ -36,12 +36,11 @@ std::uint16_t CountPort() { return static_cast<std::uint16_t>(ChannelBits() * 2 
 
 void VocStart() {
   DspReset(StartSettings.SbPort);
-  DspWrite(StartSettings.SbPort, kDspSpeakerOn);
+  (void)DspWrite(StartSettings.SbPort, kDspSpeakerOn);
 }
 
 void VocStop() {
-  DspWrite(StartSettings.SbPort, kDspSpeakerOff);
-  DspWrite(StartSettings.SbPort, kDspHaltDma);
+  (void)(DspWrite(StartSettings.SbPort, kDspSpeakerOff) && DspWrite(StartSettings.SbPort, kDspHaltDma));
 }
 
 void PlayVoiceDma(const VoiceRecord& voice) {
@@ -57,12 +56,10 @@ void PlayVoiceDma(const VoiceRecord& voice) {
   PortOut(CountPort(), countHigh);
   PortOut(kDmaMaskPort, ChannelBits());
 
+  // A failed write has said so and left the mode: the rest of the voice is dropped.
   const std::uint16_t port = StartSettings.SbPort;
-  DspWrite(port, kDspSetTimeConstant);
-  DspWrite(port, voice.TimeConstant);
-  DspWrite(port, kDspSingleCycle8Bit);
-  DspWrite(port, countLow);
-  DspWrite(port, countHigh);
+  (void)(DspWrite(port, kDspSetTimeConstant) && DspWrite(port, voice.TimeConstant) &&
+         DspWrite(port, kDspSingleCycle8Bit) && DspWrite(port, countLow) && DspWrite(port, countHigh));
 }
 
 void PlayVoiceSpeaker(const VoiceRecord& voice) {

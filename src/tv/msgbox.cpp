@@ -1,5 +1,6 @@
 #include "tv/msgbox.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "tv/tdesktop.h"
 #include "tv/tdialog.h"
 #include "tv/tprogram.h"
+#include "tv/tpoint.h"
 #include "tv/tstatictext.h"
 
 namespace {
@@ -30,6 +32,10 @@ constexpr std::array<ButtonKind, 4> kButtons = {{
 
 constexpr int kButtonWidth = 10;
 constexpr int kButtonGap = 2;
+constexpr int kBoxWidth = 40, kBoxHeight = 9;
+// The text stands from column 3 to two before the right edge, from row 2 to above the buttons.
+constexpr int kTextLeft = 3, kTextTop = 2;
+constexpr int kTextMarginX = kTextLeft + 2, kTextMarginY = kTextTop + 3;
 
 }  // namespace
 
@@ -37,7 +43,7 @@ std::uint16_t messageBoxRect(const TRect& bounds, std::string_view text, std::ui
   TProgram* app = TProgram::application;
   if (app == nullptr) return cmCancel;
   auto dialog = std::make_unique<TDialog>(bounds, kTitles[options & 0x3]);
-  dialog->insert(std::make_unique<TStaticText>(TRect(3, 2, dialog->size.x - 2, dialog->size.y - 3), text));
+  dialog->insert(std::make_unique<TStaticText>(TRect(kTextLeft, kTextTop, dialog->size.x - 2, dialog->size.y - 3), text));
 
   int count = 0;
   for (const auto& kind : kButtons) count += (options & kind.flag) ? 1 : 0;
@@ -57,12 +63,34 @@ std::uint16_t messageBoxRect(const TRect& bounds, std::string_view text, std::ui
   return app->execView(dialog.get());
 }
 
-std::uint16_t messageBox(std::string_view text, std::uint16_t options) {
-  TRect r(0, 0, 40, 9);
-  if (TDeskTop* desk = TProgram::deskTop) {
-    r.move(desk->origin.x + (desk->size.x - r.b.x) / 2, desk->origin.y + (desk->size.y - r.b.y) / 2);
-  } else if (TProgram* app = TProgram::application) {
-    r.move((app->size.x - r.b.x) / 2, (app->size.y - r.b.y) / 2);
+namespace {
+
+// The box's size: 40 x 9 as long as the text fits in its four lines; a longer text makes it
+// taller and then wider, up to the whole `room`, so that every line of it shows.
+TPoint boxSize(std::string_view text, TPoint room) {
+  TPoint size{kBoxWidth, kBoxHeight};
+  const int tallest = std::max(room.y, kBoxHeight);
+  const int widest = std::max(room.x, kBoxWidth);
+  for (;;) {
+    const int lines = staticTextLineCount(text, size.x - kTextMarginX);
+    size.y = std::clamp(lines + kTextMarginY, kBoxHeight, tallest);
+    if (lines + kTextMarginY <= tallest || size.x >= widest) return size;
+    size.x = std::min(size.x + 2, widest);
   }
+}
+
+}  // namespace
+
+std::uint16_t messageBox(std::string_view text, std::uint16_t options) {
+  TPoint origin{0, 0}, room{kBoxWidth, kBoxHeight};
+  if (TDeskTop* desk = TProgram::deskTop) {
+    origin = desk->origin;
+    room = desk->size;
+  } else if (TProgram* app = TProgram::application) {
+    room = app->size;
+  }
+  const TPoint size = boxSize(text, room);
+  TRect r(0, 0, size.x, size.y);
+  r.move(origin.x + (room.x - size.x) / 2, origin.y + (room.y - size.y) / 2);
   return messageBoxRect(r, text, options);
 }

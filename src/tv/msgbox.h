@@ -22,6 +22,7 @@ inline constexpr std::uint16_t mfCancelButton = 0x0800;  // "Abbruch", cmCancel
 inline constexpr std::uint16_t mfYesNoCancel = mfYesButton | mfNoButton | mfCancelButton;
 inline constexpr std::uint16_t mfOKCancel = mfOKButton | mfCancelButton;
 
-// A box of 40 x 9 cells centred on the desktop.
+// A box of 40 x 9 cells centred on the desktop; a text longer than its four lines makes it
+// taller, then wider, up to the desktop's size, so that the whole text shows.
 std::uint16_t messageBox(std::string_view text, std::uint16_t options);
 std::uint16_t messageBoxRect(const TRect& bounds, std::string_view text, std::uint16_t options);

@@ -86,6 +86,20 @@ void TProgram::run() {
   execute();
 }
 
+namespace {
+
+// Whether a view runs modally above the application (a dialog, a message box, a menu).
+bool modalAboveApplication(const TGroup& app) {
+  for (TView* v = app.current; v != nullptr;) {
+    if (v->state & sfModal) return true;
+    auto* group = dynamic_cast<TGroup*>(v);
+    v = group ? group->current : nullptr;
+  }
+  return false;
+}
+
+}  // namespace
+
 void TProgram::idle() {
   if (statusLine) statusLine->update();
   if (commandSetChanged) {
@@ -94,8 +108,10 @@ void TProgram::idle() {
   }
   // A nap until the next interrupt (the next timer tick or a key) so that a desktop at rest
   // does not spin a core. It ends on a tick, so a step that the tick lets through starts on
-  // that tick and not a nap's length later.
-  if (pending_.empty() && !dos::KeyWaiting()) WaitForInterrupt();
+  // that tick and not a nap's length later; and it never happens while a step is due now.
+  // A dialog or menu above the application runs passes of its own, which do no timed work.
+  const bool applicationPassNext = !modalAboveApplication(*this);
+  if (pending_.empty() && !dos::KeyWaiting() && (!applicationPassNext || nextPassOnlyWaits())) WaitForInterrupt();
 }
 
 bool TProgram::isValidView(TView& view) {
@@ -162,20 +178,6 @@ bool TProgram::readInput(TEvent& event) {
   }
   return false;
 }
-
-namespace {
-
-// Whether a view runs modally above the application (a dialog, a message box, a menu).
-bool modalAboveApplication(const TGroup& app) {
-  for (TView* v = app.current; v != nullptr;) {
-    if (v->state & sfModal) return true;
-    auto* group = dynamic_cast<TGroup*>(v);
-    v = group ? group->current : nullptr;
-  }
-  return false;
-}
-
-}  // namespace
 
 void TProgram::getEvent(TEvent& event) {
   resetCursor();

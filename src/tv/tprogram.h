@@ -10,7 +10,8 @@
 //
 // The loop: getEvent returns an empty event (evNothing) at once when no input waits, after
 // idle(), so handleEvent runs on every pass; idle() naps until the next interrupt (a timer tick
-// or a key), at most a tick of the program's 1 kHz timer.
+// or a key), at most a tick of the program's 1 kHz timer, but only when nothing waits and
+// nextPassOnlyWaits() says the next pass could do nothing but wait anyway.
 
 #include <cstdint>
 #include <deque>
@@ -44,6 +45,10 @@ class TProgram : public TGroup {
 
   virtual void run();  // execute() until cmQuit
   virtual void idle();
+  // Whether the application's next pass could do nothing but wait for an interrupt, so that
+  // idle() may nap; an application whose passes do timed work (a step due now) says no. Not
+  // asked while a dialog or menu runs above the application: their passes do no such work.
+  virtual bool nextPassOnlyWaits() { return true; }
   // Checks a new view: nullptr (and the view destroyed) when memory is low or it is invalid.
   template <class T>
   std::unique_ptr<T> validView(std::unique_ptr<T> view) {

@@ -5,9 +5,13 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <thread>
 
+#include "support/temp_path.h"
 #include "tmux_session.h"
 
 namespace {
@@ -106,10 +110,29 @@ struct Ending {
   bool leavesText;  // an ordinary end leaves the PC screen's text behind, as DOS does
 };
 
+// Every signal whose default ends a process (the faults SIGSEGV, SIGBUS, SIGFPE and SIGILL,
+// which a sanitizer takes over, are sent on a pseudo terminal in the host tests).
 TEST_F(KeyechoTest, TheTerminalIsGivenBackOnEveryWayOut) {
   const Ending endings[] = {
-      {"SIGTERM", SIGTERM, "", 128 + SIGTERM, false}, {"SIGINT", SIGINT, "", 128 + SIGINT, false},
-      {"SIGHUP", SIGHUP, "", 128 + SIGHUP, false},    {"std::exit", 0, "M-x", 3, true},
+      {"SIGTERM", SIGTERM, "", 128 + SIGTERM, false},
+      {"SIGINT", SIGINT, "", 128 + SIGINT, false},
+      {"SIGHUP", SIGHUP, "", 128 + SIGHUP, false},
+      {"SIGQUIT", SIGQUIT, "", 128 + SIGQUIT, false},
+      {"SIGUSR1", SIGUSR1, "", 128 + SIGUSR1, false},
+      {"SIGUSR2", SIGUSR2, "", 128 + SIGUSR2, false},
+      {"SIGALRM", SIGALRM, "", 128 + SIGALRM, false},
+      {"SIGPIPE", SIGPIPE, "", 128 + SIGPIPE, false},
+      {"SIGXCPU", SIGXCPU, "", 128 + SIGXCPU, false},
+      {"SIGVTALRM", SIGVTALRM, "", 128 + SIGVTALRM, false},
+      {"SIGPROF", SIGPROF, "", 128 + SIGPROF, false},
+      {"SIGTRAP", SIGTRAP, "", 128 + SIGTRAP, false},
+      {"SIGSYS", SIGSYS, "", 128 + SIGSYS, false},
+      {"SIGIO", SIGIO, "", 128 + SIGIO, false},
+      {"SIGPWR", SIGPWR, "", 128 + SIGPWR, false},
+      {"SIGSTKFLT", SIGSTKFLT, "", 128 + SIGSTKFLT, false},
+      {"SIGRTMIN", SIGRTMIN, "", 128 + SIGRTMIN, false},
+      {"SIGRTMAX", SIGRTMAX, "", 128 + SIGRTMAX, false},
+      {"std::exit", 0, "M-x", 3, true},
       {"abort", 0, "M-a", 128 + SIGABRT, false},
   };
   for (const Ending& ending : endings) {
@@ -143,6 +166,52 @@ TEST_F(KeyechoTest, TheTerminalIsGivenBackOnEveryWayOut) {
     EXPECT_EQ(tmux.paneFlag("mouse_any_flag"), "0") << ending.what;
     EXPECT_EQ(tmux.paneFlag("mouse_sgr_flag"), "0") << ending.what;
   }
+}
+
+bool processEnded(int pid) {
+  for (int i = 0; i < 250; ++i) {
+    if (kill(pid, 0) != 0) return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string field;
+    stat >> field >> field >> field;  // pid, name, state
+    if (field == "Z") return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// Closing the terminal ends the program, also where SIGHUP is ignored.
+TEST_F(KeyechoTest, ATerminalClosedUnderItEndsIt) {
+  for (const std::string hangup : {"", "trap '' HUP; "}) {
+    const std::string pidFile = testing_support::uniqueTempPath("keyecho.pid");
+    TmuxSession tmux(hangup + "echo $$ > " + pidFile + "; exec " + program());
+    ASSERT_TRUE(tmux.waitFor("klopf-keyecho")) << tmux.capture();
+    int pid = 0;
+    std::ifstream(pidFile) >> pid;
+    std::remove(pidFile.c_str());
+    ASSERT_GT(pid, 0);
+    tmux.closeTerminal();
+    EXPECT_TRUE(processEnded(pid)) << "SIGHUP " << (hangup.empty() ? "taken" : "ignored");
+  }
+}
+
+// Too small a terminal asks to be enlarged; the screen comes back as soon as it fits.
+TEST_F(KeyechoTest, ATerminalTooSmallAsksToBeEnlarged) {
+  TmuxSession tmux(program(), 79, 30);
+  ASSERT_TRUE(tmux.waitFor("Please enlarge the terminal to at least 80 x 25 (it is 79 x 30)")) << tmux.capture();
+  EXPECT_EQ(tmux.capture().find("klopf-keyecho"), std::string::npos);
+  tmux.resize(100, 24);
+  EXPECT_TRUE(tmux.waitFor("(it is 100 x 24)")) << tmux.capture();
+  tmux.resize(80, 25);
+  ASSERT_TRUE(tmux.waitFor("klopf-keyecho")) << tmux.capture();
+  EXPECT_EQ(tmux.capture().find("enlarge"), std::string::npos);
+  tmux.sendKeys({"F2"});
+  EXPECT_TRUE(tmux.waitFor("key 3C00")) << tmux.capture();
+  tmux.resize(60, 10);
+  EXPECT_TRUE(tmux.waitFor("Please enlarge the terminal to at least 80 x 25")) << tmux.capture();
+  tmux.resize(100, 30);
+  EXPECT_TRUE(tmux.waitFor("key 3C00")) << tmux.capture();
+  EXPECT_EQ(tmux.capture().find("enlarge"), std::string::npos);
 }
 
 }  // namespace

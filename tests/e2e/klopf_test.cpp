@@ -2,6 +2,7 @@
 // of its own, played and ended with the keys a user presses.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,7 +17,7 @@ namespace {
 
 using e2e::TmuxSession;
 
-// A program directory with the shipped files; the settings of a machine without a card are
+// A program directory with the program and the shipped files; the settings of a machine without a card are
 // in place, so the start runs no card detection. Its bar "014" has a sure bass drum on every
 // beat and nothing else, so every roll shows the same row.
 class ProgramDirectory {
@@ -27,13 +28,18 @@ class ProgramDirectory {
     for (const auto& entry : std::filesystem::directory_iterator(KLOPF_DATA_DIR)) {
       std::filesystem::copy_file(entry.path(), path_ / entry.path().filename());
     }
-    std::filesystem::copy_file(path_ / "KLOPF.SIC", path_ / "klopf.ini");
+    std::filesystem::copy_file(KLOPF_BINARY, path_ / "klopf");
+    std::filesystem::copy_file(path_ / "klopf.sic", path_ / "klopf.ini");
     std::ofstream(path_ / "config.tkt", std::ios::binary | std::ios::trunc)
         << "014  15 00000000000000000000000000000000\r\n"
         << "        99000000990000009900000099000000\r\n"
         << "        X X X X X X X X X X X X X X X X \r\n";
   }
-  ~ProgramDirectory() { std::filesystem::remove_all(path_); }
+  // A program still ending may remove its empty log meanwhile: a second pass takes the rest.
+  ~ProgramDirectory() {
+    std::error_code error;
+    if (std::filesystem::remove_all(path_, error) == static_cast<std::uintmax_t>(-1)) std::filesystem::remove_all(path_, error);
+  }
   ProgramDirectory(const ProgramDirectory&) = delete;
   ProgramDirectory& operator=(const ProgramDirectory&) = delete;
 
@@ -51,12 +57,17 @@ std::string lineWith(const std::string& screen, const std::string& text) {
   return screen.substr(begin, screen.find('\n', at) - begin);
 }
 
-TEST(KlopfTest, StartPlayFasterStopAndQuit) {
+TEST(KlopfTest, PictureThenDesktopStartPlayFasterStopAndQuit) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   ProgramDirectory directory;
-  TmuxSession tmux("cd '" + directory.path() + "' && " + KLOPF_BINARY, 100, 30, "KLOPF_AUDIO=null");
+  TmuxSession tmux("cd '" + directory.path() + "' && ./klopf", 100, 30, "KLOPF_AUDIO=null");
 
+  // First the start picture, as rows of half blocks, then the desktop.
+  std::string halfBlocks;
+  for (int i = 0; i < 80; ++i) halfBlocks += "\u2580";
+  ASSERT_TRUE(tmux.waitFor(halfBlocks)) << tmux.capture();
   ASSERT_TRUE(tmux.waitFor("Takt  Taktliste  Optionen  Aufnehmen  Song  Hilfe")) << tmux.capture();
+  EXPECT_EQ(tmux.capture().find(halfBlocks), std::string::npos);
   EXPECT_TRUE(tmux.waitFor("Alt-X Exit  F2 Start  Esc Stop  F5 Save  F7 DB  +  -  F9 B  F10 S")) << tmux.capture();
   EXPECT_TRUE(tmux.waitFor("Takt 014   Tempo  80  DB-Off            Beton-Off  Gleichz-Off FM")) << tmux.capture();
   EXPECT_TRUE(tmux.waitFor("12341234123412341234123412341234")) << tmux.capture();
@@ -94,7 +105,7 @@ TEST(KlopfTest, StartPlayFasterStopAndQuit) {
 TEST(KlopfTest, EditABarAndSaveItUnderANewNumber) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   ProgramDirectory directory;
-  TmuxSession tmux("cd '" + directory.path() + "' && " + KLOPF_BINARY, 100, 30, "KLOPF_AUDIO=null");
+  TmuxSession tmux("cd '" + directory.path() + "' && ./klopf", 100, 30, "KLOPF_AUDIO=null");
   ASSERT_TRUE(tmux.waitFor("Takt 014   Tempo  80")) << tmux.capture();
 
   tmux.sendKeys({"M-e"});
@@ -143,7 +154,7 @@ int rowOf(const std::string& screen, const std::string& text) {
 TEST(KlopfTest, OptionsTempo120AndTheStartSettingsWindow) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   ProgramDirectory directory;
-  TmuxSession tmux("cd '" + directory.path() + "' && " + KLOPF_BINARY, 100, 30, "KLOPF_AUDIO=null");
+  TmuxSession tmux("cd '" + directory.path() + "' && ./klopf", 100, 30, "KLOPF_AUDIO=null");
   ASSERT_TRUE(tmux.waitFor("Takt 014   Tempo  80")) << tmux.capture();
 
   tmux.sendKeys({"M-q"});
@@ -185,6 +196,81 @@ TEST(KlopfTest, OptionsTempo120AndTheStartSettingsWindow) {
   ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
   tmux.sendKeys({"Enter"});
   EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+}
+
+// A file size limit's signal does not end the program (its writes fail instead); the host's
+// notices go to klopf.log while the desktop is shown and come on the normal screen after it.
+TEST(KlopfTest, SigxfszIsIgnoredAndNoticesWaitInTheLogUntilTheEnd) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  ProgramDirectory directory;
+  TmuxSession tmux("cd '" + directory.path() + "' && ./klopf", 100, 30,
+                   "KLOPF_AUDIO=null KLOPF_COLORS=abc");
+  ASSERT_TRUE(tmux.waitFor("Takt  Taktliste  Optionen  Aufnehmen  Song  Hilfe")) << tmux.capture();
+  const std::string notice = "klopf: KLOPF_COLORS \"abc\" is none of 8, 16, 256, truecolor; using";
+  EXPECT_EQ(tmux.capture().find("KLOPF_COLORS"), std::string::npos) << tmux.capture();
+  std::string logged;
+  std::getline(std::ifstream(directory.path() + "/klopf.log"), logged);
+  EXPECT_EQ(logged.rfind(notice, 0), 0u) << logged;
+
+  tmux.signalProgram(SIGXFSZ);
+  tmux.sendKeys({"F2"});
+  EXPECT_TRUE(tmux.waitFor("B   B   B   B   ")) << tmux.capture();
+  EXPECT_EQ(tmux.paneFlag("alternate_on"), "1");
+
+  tmux.sendKeys({"M-x"});
+  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
+  tmux.sendKeys({"Enter"});
+  ASSERT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+  const std::string screen = tmux.capture();
+  EXPECT_LT(screen.find(notice), screen.find("[exit 0]")) << screen;
+}
+
+// A signal that ends the program gives the terminal back, with the log's notices after it.
+TEST(KlopfTest, ASignalGivesTheTerminalBackWithTheNotices) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  ProgramDirectory directory;
+  TmuxSession tmux("cd '" + directory.path() + "' && ./klopf", 100, 30,
+                   "KLOPF_AUDIO=null KLOPF_COLORS=abc");
+  ASSERT_TRUE(tmux.waitFor("Takt  Taktliste  Optionen  Aufnehmen  Song  Hilfe")) << tmux.capture();
+  tmux.sendKeys({"F2"});
+  ASSERT_TRUE(tmux.waitFor("B   B   B   B   ")) << tmux.capture();
+  tmux.signalProgram(SIGUSR1);
+  ASSERT_TRUE(tmux.waitFor("[exit " + std::to_string(128 + SIGUSR1) + "]")) << tmux.capture();
+  ASSERT_TRUE(tmux.waitFor("speed")) << tmux.capture();  // stty's report is complete
+  const std::string screen = tmux.capture();
+  EXPECT_NE(screen.find("klopf: KLOPF_COLORS \"abc\""), std::string::npos) << screen;
+  EXPECT_NE(screen.find("isig icanon"), std::string::npos) << screen;
+  EXPECT_EQ(tmux.modesLeftOn(), "");
+}
+
+// Too small a terminal shows the request instead of the desktop, and the desktop once it fits.
+TEST(KlopfTest, ATerminalTooSmallShowsTheDesktopOnceItFits) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  ProgramDirectory directory;
+  TmuxSession tmux("cd '" + directory.path() + "' && ./klopf", 80, 24, "KLOPF_AUDIO=null");
+  ASSERT_TRUE(tmux.waitFor("Please enlarge the terminal to at least 80 x 25 (it is 80 x 24)")) << tmux.capture();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // the desktop is up behind the request
+  EXPECT_EQ(tmux.capture().find("Takt  Taktliste"), std::string::npos) << tmux.capture();
+  tmux.resize(80, 25);
+  EXPECT_TRUE(tmux.waitFor("Takt  Taktliste  Optionen  Aufnehmen  Song  Hilfe")) << tmux.capture();
+  EXPECT_TRUE(tmux.waitFor("Alt-X Exit  F2 Start  Esc Stop")) << tmux.capture();
+  EXPECT_EQ(tmux.capture().find("enlarge"), std::string::npos) << tmux.capture();
+  tmux.sendKeys({"M-x"});
+  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
+  tmux.sendKeys({"Enter"});
+  EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+}
+
+// A terminal that cannot place the cursor is refused at once, in one line.
+TEST(KlopfTest, ADumbTerminalIsRefused) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  ProgramDirectory directory;
+  TmuxSession tmux("cd '" + directory.path() + "' && ./klopf", 100, 30, "KLOPF_AUDIO=null TERM=dumb");
+  ASSERT_TRUE(tmux.waitFor("[exit 1]")) << tmux.capture();
+  const std::string screen = tmux.capture();
+  EXPECT_NE(screen.find("klopf: the terminal (TERM=dumb) cannot place the cursor"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Takt"), std::string::npos) << screen;
+  EXPECT_EQ(tmux.paneFlag("alternate_on"), "0");
 }
 
 }  // namespace

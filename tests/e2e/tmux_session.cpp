@@ -101,11 +101,33 @@ std::string TmuxSession::paneFlag(std::string_view name) {
   return trimmed(tmux("display-message -p -t e2e " + quoted("#{" + std::string(name) + "}")));
 }
 
+std::string TmuxSession::modesLeftOn() {
+  struct Mode {
+    const char* flag;
+    const char* givenBack;
+  };
+  static const Mode kModes[] = {{"alternate_on", "0"},       {"cursor_flag", "1"},    {"keypad_flag", "0"},
+                                {"keypad_cursor_flag", "0"}, {"mouse_any_flag", "0"}, {"mouse_sgr_flag", "0"}};
+  std::string left;
+  for (const Mode& mode : kModes) {
+    if (paneFlag(mode.flag) != mode.givenBack) left += std::string(left.empty() ? "" : " ") + mode.flag;
+  }
+  return left;
+}
+
 void TmuxSession::signalProgram(int signal) {
   const std::string shell = paneFlag("pane_pid");
   const std::string child = trimmed(run("pgrep -P " + shell + " 2>/dev/null | head -n 1"));
   if (child.empty()) throw std::runtime_error("the program is not running");
   kill(std::stoi(child), signal);
 }
+
+void TmuxSession::resize(int columns, int rows) {
+  tmux("resize-window -t e2e -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+  columns_ = columns;
+  rows_ = rows;
+}
+
+void TmuxSession::closeTerminal() { tmux("kill-server"); }
 
 }  // namespace e2e

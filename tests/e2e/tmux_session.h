@@ -49,8 +49,15 @@ class TmuxSession {
                bool colours = false);
   // A tmux format of the pane: "alternate_on", "cursor_flag", "keypad_flag", "mouse_sgr_flag" ...
   std::string paneFlag(std::string_view name);
+  // The pane modes a program left on that a given-back terminal has off (alternate screen,
+  // hidden cursor, keypad, mouse), blank-separated; "" when it is all given back.
+  std::string modesLeftOn();
   // Sends a signal to the program (not the shell around it).
   void signalProgram(int signal);
+  // Gives the pane a new size, as a user's resize of the terminal does.
+  void resize(int columns, int rows);
+  // Closes the terminal under the program, as closing its window does (the tmux server ends).
+  void closeTerminal();
 
  private:
   std::string tmux(const std::string& arguments);

@@ -11,12 +11,16 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "host/terminal_display.h"
+#include "support/temp_path.h"
 
 namespace {
 
@@ -154,6 +158,46 @@ TEST_F(TerminalDisplayTest, TwoQuickPressesOnOneCellAreADoubleClick) {
   EXPECT_FALSE(mice[0].doubleClick);
   EXPECT_TRUE(mice[2].doubleClick);
   EXPECT_FALSE(mice[4].doubleClick);  // a third press starts anew
+}
+
+// Host messages written while the display runs go to the log, never over the screen, and come
+// out on the normal screen after it; an empty log leaves no file behind.
+TEST_F(TerminalDisplayTest, HostMessagesGoToTheLogAndComeOutAfterTheDisplay) {
+  const std::string log = testing_support::uniqueTempPath("klopf.log");
+  const int stderrBefore = dup(STDERR_FILENO);
+  ASSERT_GE(stderrBefore, 0);
+  dup2(slave_, STDERR_FILENO);
+  std::string whileShown, logged;
+  {
+    FakeScreen screen;
+    screen.put(0, 0, 'K');
+    host::TerminalDisplay display(screen, screen, slave_, slave_, log);
+    std::fprintf(stderr, "klopf: a host message\n");
+    std::fflush(stderr);
+    readUntil("K");
+    std::this_thread::sleep_for(100ms);
+    readUntil("never shown");
+    whileShown = output_;
+    std::ifstream file(log);
+    std::getline(file, logged);
+  }
+  readUntil("a host message\r\n");
+  EXPECT_EQ(whileShown.find("a host message"), std::string::npos);
+  EXPECT_EQ(logged, "klopf: a host message");
+  const std::size_t restored = output_.find("\x1b[?1006l"), message = output_.find("klopf: a host message");
+  ASSERT_NE(message, std::string::npos) << output_;
+  EXPECT_LT(restored, message);
+  std::filesystem::remove(log);
+
+  output_.clear();
+  {
+    FakeScreen screen;
+    host::TerminalDisplay display(screen, screen, slave_, slave_, log);
+    EXPECT_TRUE(std::filesystem::exists(log));
+  }
+  dup2(stderrBefore, STDERR_FILENO);
+  close(stderrBefore);
+  EXPECT_FALSE(std::filesystem::exists(log));
 }
 
 // Killed by the signal, or, where a sanitizer handles SIGSEGV after the display, ended by it.

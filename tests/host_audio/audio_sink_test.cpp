@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "host/audio_sink.h"
 #include "support/temp_path.h"
@@ -45,6 +47,42 @@ TEST(AudioSinkTest, WavSinkWritesWhatItIsFed) {
   EXPECT_NEAR(wav.samples[1], 0.5, 1e-3);
   EXPECT_NEAR(wav.samples[2], -0.5, 1e-3);
   EXPECT_NEAR(wav.samples[3], 1.0, 1e-3);  // clipped, not wrapped
+  std::filesystem::remove(path);
+}
+
+// A WAV file that cannot be written (here its header already) is one line in the program's
+// words and the null sink from then on: no further line, however much sound comes.
+TEST(AudioSinkTest, AWavFileThatCannotBeWrittenIsOneLineAndNothingMore) {
+  testing::internal::CaptureStderr();
+  auto sink = host::makeAudioSink("wav:/dev/full");
+  const float samples[480] = {0.5f};
+  for (int i = 0; i < 300; ++i) sink->write(samples, 480);
+  sink->finish();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "klopf: audio: cannot write /dev/full: No space left on device; no sound\n");
+}
+
+// The header is brought up to date after every second of sound, before the file is closed.
+TEST(AudioSinkTest, TheWavHeaderIsCurrentEverySecond) {
+  const auto path = testing_support::uniqueTempPath("klopf_sink_header.wav");
+  auto dataSize = [&] {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char h[44] = {};
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    return static_cast<std::uint32_t>(h[40] | h[41] << 8 | h[42] << 16 | h[43] << 24);
+  };
+  {
+    auto sink = host::makeAudioSink("wav:" + path);
+    const std::vector<float> piece(2400, 0.25f);  // 50 ms
+    for (int i = 0; i < 19; ++i) sink->write(piece.data(), piece.size());
+    EXPECT_EQ(dataSize(), 0u);
+    sink->write(piece.data(), piece.size());
+    EXPECT_EQ(dataSize(), 48000u * 2);  // a second
+    for (int i = 0; i < 10; ++i) sink->write(piece.data(), piece.size());
+    EXPECT_EQ(dataSize(), 48000u * 2);
+    sink->finish();
+    EXPECT_EQ(dataSize(), 48000u * 3);  // a second and a half
+  }
   std::filesystem::remove(path);
 }
 

@@ -13,6 +13,7 @@
 #include "program_test_support.h"
 #include "sound/card_voice_outputs.h"
 #include "sound/midi_output.h"
+#include "sound/play_voice.h"
 #include "sound/premixed_voices.h"
 #include "sound/sb_driver.h"
 #include "sound/sound_mode.h"
@@ -195,6 +196,29 @@ TEST_F(NoCardTest, AWriteThatTimesOutFallsBackToTheSpeakerOncePerByte) {
   EXPECT_TRUE(WritesTo(Finish(), kDspWrite).empty());
   EXPECT_GT(ms, 4.0);  // about 3 ms of status reads a byte
   EXPECT_LT(ms, 10.0);
+}
+
+// A voice on the card that is not there: its first DSP write fails with one box, the rest of
+// its bytes (and the MIDI voice's 80 ms) are dropped, and the next voice sounds on the speaker.
+TEST_F(NoCardTest, AVoiceStopsAtItsFirstFailedWriteWithOneBoxAndTheNextSoundsOnTheSpeaker) {
+  InstallCardVoiceOutputs();
+  Voice(0x39).Length = 100;
+  for (const std::int16_t mode : {smMidi, smVoc}) {
+    SCOPED_TRACE(mode);
+    MessageLog messages;
+    SoundMode = mode;
+    const pc::EmuTime before = devices::TheMachine().now();
+    PlayVoice('B', 'S', 'X');
+    const double ms = static_cast<double>(devices::TheMachine().now() - before) / 1e6;
+    EXPECT_EQ(messages.texts, std::vector<std::string>{std::string(kDspWriteFailedText)});
+    EXPECT_EQ(SoundMode.load(), smSpeaker);
+    EXPECT_LT(ms, 10.0);  // one byte's status reads, no stroke of 80 ms
+    PlayVoice('B', ' ', ' ');
+    EXPECT_EQ(messages.texts.size(), 1u);
+  }
+  const std::vector<TraceEntry> trace = Finish();
+  EXPECT_TRUE(WritesTo(trace, kDspWrite).empty());
+  EXPECT_EQ(WritesTo(trace, 0x61).size(), 4u);  // the speaker's tone on and off, twice
 }
 
 TEST_F(NoCardTest, AWriteInsideAnInterruptHandlerIsReportedAfterwards) {

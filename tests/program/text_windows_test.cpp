@@ -37,7 +37,9 @@ TEST(TextViewerTest, ReadsEveryLineAndSetsTheScrollLimit) {
     ASSERT_EQ(viewer.lines.count(), c.lines);
     EXPECT_EQ(viewer.limit.x, c.longest);
     EXPECT_EQ(viewer.limit.y, c.lines);
-    if (c.lines > 0) EXPECT_EQ(*viewer.lines.at(c.lines - 1), c.lastLine);
+    if (c.lines > 0) {
+      EXPECT_EQ(*viewer.lines.at(c.lines - 1), c.lastLine);
+    }
   }
   std::filesystem::remove(path);
 }

@@ -89,11 +89,11 @@ TEST(WholeProgramBarFileDialogsTest, AnExistingNameLoadsTheFileWithItsLessonText
 
 TEST(WholeProgramBarFileDialogsTest, ALessonNameIsRefusedForANewBarFile) {
   FileDialogRun r;
-  ASSERT_EQ(r.run(kKeyAltI, "lesson9", {kKeyEnter}), 0);
+  ASSERT_EQ(r.run(kKeyAltI, "lessonx", {kKeyEnter}), 0);
   const TextScreen& box = r.program.screenAt(r.answerMs);
   EXPECT_TRUE(box.shows(cp437::fromUtf8("Anderen Dateinamen wählen ! LESSON*.* Dateien dürfen nicht erfasst werden!")))
       << box.dump();
-  EXPECT_FALSE(std::filesystem::exists(r.program.file("LESSON9.TKT")));
+  EXPECT_FALSE(std::filesystem::exists(r.program.file("LESSONX.TKT")));
   EXPECT_EQ(r.seen.barFile, "config.tkt");
 }
 

@@ -196,7 +196,7 @@ TEST_F(WholeProgramPlaybackTest, TheGreyKeysChangeTheTempoFromTheNextStepOn) {
 
 TEST_F(WholeProgramPlaybackTest, F7AddsTheBassDrumAndF9F10SoundOnlyWhileStopped) {
   useBar(0, 0);
-  const double playMs = 3000;
+  const double playMs = kStartMs + 2000;
   program.type({{kStartMs, kKeyF9}, {kStartMs + 500, kKeyF10}, {kStartMs + 1000, kKeyF7},
                 {kStartMs + 1500, kKeyF10}, {playMs, kKeyF2}, {during(2, playMs), kKeyF9},
                 {during(3, playMs), kKeyF10}, {during(5, playMs), kKeyF7}, {during(9, playMs), kKeyEsc},

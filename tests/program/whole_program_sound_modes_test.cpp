@@ -1,9 +1,10 @@
 // In each of the five sound modes, F2 on the desktop plays every step audibly and on its tick:
-// the step's output is started 188 timer ticks after the one before (port trace), and the
-// rendered sound is there right after it.
+// the first step as F2 is read, each further one 188 timer ticks after the one before (port
+// trace), and the rendered sound is there right after it.
 
 #include <cmath>
 
+#include "playback/playback_state.h"
 #include "support/audio_analysis.h"
 #include "whole_program_support.h"
 
@@ -58,6 +59,23 @@ std::vector<double> speakerStarts(const std::vector<TraceEntry>& trace) {
   return starts;
 }
 
+// A snare and a hi-hat on every step of bar "014", in the mode of the settings word.
+void useSnareBar(WholeProgram& program, const char* settingsWord, bool midiVocOk) {
+  program.writeFile("config.tkt", BarLines("014", std::vector<int>(kSteps, 99), std::vector<int>(kSteps, 0),
+                                           std::string(kSteps, 'X')));
+  program.writeFile("klopf.ini", ShippedSettings(settingsWord, midiVocOk));
+}
+
+// F2 on the desktop, Alt-X at `quitMs`; the moments the steps started, from the desktop on.
+std::vector<double> playUntil(WholeProgram& program, double quitMs,
+                              std::vector<double> (*stepStarts)(const std::vector<TraceEntry>& trace)) {
+  program.type({{kDesktopUpMs, 0x3C00}, {quitMs, kKeyAltX}, {quitMs + 1000, kKeyEnter}});
+  EXPECT_EQ(program.run(), 0);
+  std::vector<double> starts = stepStarts(program.trace());
+  std::erase_if(starts, [](double ms) { return ms < kDesktopUpMs; });
+  return starts;
+}
+
 class WholeProgramSoundModesTest : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(WholeProgramSoundModesTest, F2PlaysAudibleStepsOnTheirTicks) {
@@ -65,22 +83,19 @@ TEST_P(WholeProgramSoundModesTest, F2PlaysAudibleStepsOnTheirTicks) {
   WholeProgram program;
   // A snare on every step: its sample (2000 samples at 11 kHz) is shorter than a step, so the
   // speaker-sample mode keeps the tempo too; the speaker mode plays the snare's tone.
-  program.writeFile("config.tkt", BarLines("014", std::vector<int>(kSteps, 99), std::vector<int>(kSteps, 0),
-                                           std::string(kSteps, 'X')));
-  program.writeFile("klopf.ini", ShippedSettings(mode.settingsWord, true));
+  useSnareBar(program, mode.settingsWord, true);
   program.setEnvironment("BLASTER", "A220 I7 D1 T6");
   program.setEnvironment("KLOPF_MIDI", "synth");
   program.recordSound();
-  const double quitMs = kDesktopUpMs + (kStepsPlayed - 0.5) * kStepMsAtTempo80;
-  program.type({{kDesktopUpMs, 0x3C00}, {quitMs, kKeyAltX}, {quitMs + 1000, kKeyEnter}});
-  ASSERT_EQ(program.run(), 0);
-
-  std::vector<double> starts = mode.stepStarts(program.trace());
-  std::erase_if(starts, [](double ms) { return ms < kDesktopUpMs; });
+  const std::vector<double> starts =
+      playUntil(program, kDesktopUpMs + (kStepsPlayed - 0.5) * kStepMsAtTempo80, mode.stepStarts);
   ASSERT_GE(starts.size(), static_cast<std::size_t>(kStepsPlayed)) << mode.settingsWord;
   const testing_support::Wav sound = program.sound();
   for (std::size_t i = 0; i < starts.size(); ++i) {
-    if (i > 0) {
+    if (i == 1) {  // step 0 sounds as F2 is read, the countdown's first tick comes within a tick
+      EXPECT_GT(starts[i] - starts[i - 1], kStepMsAtTempo80 - kTimerTickMs) << mode.settingsWord;
+      EXPECT_LE(starts[i] - starts[i - 1], kStepMsAtTempo80 + 0.05) << mode.settingsWord;
+    } else if (i > 1) {
       EXPECT_NEAR(starts[i] - starts[i - 1], kStepMsAtTempo80, 0.05) << mode.settingsWord << " step " << i;
     }
     const auto from = static_cast<std::size_t>(starts[i] * sound.sampleRate / 1000);
@@ -94,6 +109,35 @@ INSTANTIATE_TEST_SUITE_P(Modes, WholeProgramSoundModesTest,
                          ::testing::Values(ModeCase{"VOC", dmaStarts}, ModeCase{"FM", fmStarts},
                                            ModeCase{"SPEAKER", speakerStarts}, ModeCase{"MIDI", midiStarts},
                                            ModeCase{"SPEAKERVOC", speakerStarts}),
+                         [](const auto& info) { return std::string(info.param.settingsWord); });
+
+// At tempo 220 a step lasts 68 ms, shorter than an FM stroke (84 ms) or a speaker tone
+// (70 ms): the countdown has run out when the voice ends, so the next step starts right then,
+// with no nap of the loop in between.
+struct LongVoiceCase {
+  const char* settingsWord;
+  std::vector<double> (*stepStarts)(const std::vector<TraceEntry>& trace);
+  double voiceMs;
+};
+
+class WholeProgramLongVoiceTest : public ::testing::TestWithParam<LongVoiceCase> {};
+
+TEST_P(WholeProgramLongVoiceTest, AtTempo220TheNextStepStartsWhenTheVoiceEnds) {
+  const LongVoiceCase& mode = GetParam();
+  WholeProgram program;
+  useSnareBar(program, mode.settingsWord, false);
+  program.at(kDesktopUpMs - 100, [] { PlaybackSettings.Tempo = 220; });
+  const std::vector<double> starts =
+      playUntil(program, kDesktopUpMs + (kStepsPlayed - 0.5) * mode.voiceMs, mode.stepStarts);
+  ASSERT_GE(starts.size(), static_cast<std::size_t>(kStepsPlayed)) << mode.settingsWord;
+  for (std::size_t i = 1; i < starts.size(); ++i) {
+    EXPECT_NEAR(starts[i] - starts[i - 1], mode.voiceMs, 0.0005) << mode.settingsWord << " step " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, WholeProgramLongVoiceTest,
+                         ::testing::Values(LongVoiceCase{"FM", fmStarts, 84.0},
+                                           LongVoiceCase{"SPEAKER", speakerStarts, 70.0}),
                          [](const auto& info) { return std::string(info.param.settingsWord); });
 
 }  // namespace

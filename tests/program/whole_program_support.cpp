@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/klopf_program.h"
+#include "dos/program_path.h"
 #include "pc/keyboard.h"
 
 namespace program_test {
@@ -15,7 +16,6 @@ namespace {
 constexpr std::uint32_t kTextVideoAddress = 0xB8000;
 constexpr std::int64_t kNanosPerMs = 1'000'000;
 constexpr double kRescueKeyIntervalMs = 500;
-const char* const kShippedFiles[] = {"config.tkt", "KLOPF.SIC", "Bass.voc", "Snare.voc", "HiHat.voc", "LEER.VOC"};
 
 std::int64_t nanos(double ms) { return static_cast<std::int64_t>(ms * kNanosPerMs); }
 double millis(std::int64_t t) { return static_cast<double>(t) / kNanosPerMs; }
@@ -25,6 +25,15 @@ double millis(std::int64_t t) { return static_cast<double>(t) / kNanosPerMs; }
 void pressKey(pc::Machine& machine, std::uint16_t code, std::int64_t at) {
   if (machine.find<pc::Keyboard>()->push(code)) machine.requestInterrupt(pc::Keyboard::kInterruptLine, at);
 }
+
+// The program as if started from the scratch directory: its files are looked for there.
+class StartedFrom {
+ public:
+  explicit StartedFrom(const std::filesystem::path& directory) { dos::SetProgramPath((directory / "klopf").string()); }
+  ~StartedFrom() { dos::SetProgramPath({}); }
+  StartedFrom(const StartedFrom&) = delete;
+  StartedFrom& operator=(const StartedFrom&) = delete;
+};
 
 // Goes into a directory for the scope and back out.
 class WorkingDirectory {
@@ -90,10 +99,11 @@ std::string TextScreen::dump() const {
 }
 
 WholeProgram::WholeProgram() {
-  for (const char* name : kShippedFiles) {
-    std::filesystem::copy_file(std::filesystem::path(KLOPF_DATA_DIR) / name, dir_.path() / name);
+  for (const auto& entry : std::filesystem::directory_iterator(KLOPF_DATA_DIR)) {
+    std::filesystem::copy_file(entry.path(), dir_.path() / entry.path().filename());
   }
-  std::filesystem::copy_file(dir_.path() / "KLOPF.SIC", dir_.path() / "klopf.ini");
+  WriteWholeFile(file("klopf"), "");  // the program's own file, which the installation check looks for
+  std::filesystem::copy_file(dir_.path() / "klopf.sic", dir_.path() / "klopf.ini");
 }
 
 WholeProgram::~WholeProgram() {
@@ -118,6 +128,7 @@ void WholeProgram::type(std::initializer_list<ScriptedKey> keys) { keys_.insert(
 
 int WholeProgram::run(double limitMs) {
   WorkingDirectory inside(dir_.path());
+  StartedFrom startedFrom(dir_.path());
   TracedMachine machine(recordSound_ ? "wav:" + file("sound.wav") : "null");
   pc::Machine& pc = devices::TheMachine();
   {
@@ -134,13 +145,17 @@ int WholeProgram::run(double limitMs) {
     });
   }
   const int exitCode = RunKlopf();
+  {
+    auto guard = pc.lock();
+    sampleScreen(pc.now(), false);  // the screen as the program left it
+  }
   pc.finishAudio();
   trace_ = machine.finish();
   return exitCode;
 }
 
 // Keeps a copy of the screen whenever it has changed since the last one, every millisecond.
-void WholeProgram::sampleScreen(std::int64_t atNanos) {
+void WholeProgram::sampleScreen(std::int64_t atNanos, bool again) {
   pc::Machine& pc = *pc::Machine::current();
   const std::uint8_t* video = pc.memory().at(kTextVideoAddress);
   if (screens_.empty() || std::memcmp(screens_.back().second.cells.data(), video, TextScreen{}.cells.size()) != 0) {
@@ -148,7 +163,7 @@ void WholeProgram::sampleScreen(std::int64_t atNanos) {
     std::memcpy(screen.cells.data(), video, screen.cells.size());
     screens_.emplace_back(millis(atNanos), screen);
   }
-  pc.scheduler().schedule(atNanos + kNanosPerMs, [this](std::int64_t t) { sampleScreen(t); });
+  if (again) pc.scheduler().schedule(atNanos + kNanosPerMs, [this](std::int64_t t) { sampleScreen(t); });
 }
 
 void WholeProgram::typeUntilEnded(std::int64_t atNanos) {
@@ -171,7 +186,7 @@ const TextScreen& WholeProgram::screenAt(double ms) const {
 testing_support::Wav WholeProgram::sound() const { return testing_support::readWav(file("sound.wav")); }
 
 std::string ShippedSettings(const std::string& sound, bool midiVocOk, const std::string& barFile) {
-  std::string text = ReadWholeFile(std::string(KLOPF_DATA_DIR) + "/KLOPF.SIC");
+  std::string text = ReadWholeFile(std::string(KLOPF_DATA_DIR) + "/klopf.sic");
   auto replace = [&text](const std::string& from, const std::string& to) {
     const std::size_t at = text.find(from);
     if (at != std::string::npos) text.replace(at, from.size(), to);

@@ -4,7 +4,7 @@
 // given emulated times, the text screen sampled every emulated millisecond, and the port trace
 // and the rendered sound kept for the test to look at afterwards.
 //
-//   WholeProgram program;                                   // klopf.ini is a copy of KLOPF.SIC
+//   WholeProgram program;                                   // klopf.ini is a copy of klopf.sic
 //   program.type({{1000, kKeyF2}, {4000, kKeyEsc}, {4500, kKeyAltX}, {5500, kKeyEnter}});
 //   EXPECT_EQ(program.run(), 0);
 //   EXPECT_EQ(program.screenAt(2000).text(22, 2, 5), "Takt ");
@@ -47,8 +47,9 @@ constexpr std::uint16_t kKeyAltX = 0x2D00;
 // One PC timer tick of the 1 kHz millisecond timer: 1193 periods of 1193182 Hz.
 constexpr double kTimerTickMs = 1193.0 * 1000.0 / 1193182.0;
 
-// When a run's desktop is up: module set-up (0.6 s of FM register waits) and start-up are done.
-constexpr double kDesktopUpMs = 1000;
+// When a run's desktop is up: module set-up (0.6 s of FM register waits) and start-up with the
+// start picture's second are done.
+constexpr double kDesktopUpMs = 2000;
 // A step at the start tempo 80: 188 ticks.
 constexpr double kStepMsAtTempo80 = 188 * kTimerTickMs;
 
@@ -78,7 +79,8 @@ class TextScreen {
 
 class WholeProgram {
  public:
-  // A scratch directory with config.tkt, KLOPF.SIC, the samples and klopf.ini (KLOPF.SIC's copy).
+  // A scratch directory with every shipped file, the program's own and klopf.ini (klopf.sic's
+  // copy); the program runs as if started from there.
   WholeProgram();
   ~WholeProgram();
   WholeProgram(const WholeProgram&) = delete;
@@ -109,7 +111,7 @@ class WholeProgram {
   testing_support::Wav sound() const;
 
  private:
-  void sampleScreen(std::int64_t atNanos);
+  void sampleScreen(std::int64_t atNanos, bool again = true);
   void typeUntilEnded(std::int64_t atNanos);
 
   ScratchDir dir_;
@@ -122,7 +124,7 @@ class WholeProgram {
   std::vector<TraceEntry> trace_;
 };
 
-// The settings file that comes with the program (KLOPF.SIC) with another sound word ("FM",
+// The settings file that comes with the program (klopf.sic) with another sound word ("FM",
 // "VOC" ...), card setting and bar file.
 std::string ShippedSettings(const std::string& sound, bool midiVocOk = false, const std::string& barFile = "config.tkt");
 

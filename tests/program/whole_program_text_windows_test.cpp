@@ -94,6 +94,8 @@ TEST(WholeProgramTextWindowsTest, WindowsOpenWhileABarPlaysOn) {
 
 TEST(WholeProgramTextWindowsTest, AMissingHelpFileSaysSoAndOpensNoWindow) {
   WholeProgram program;
+  // Gone after the installation check has found it, as when it is removed during a run.
+  program.at(kDesktopUpMs - 10, [&program] { program.removeFile("ALLGEM.HLP"); });
   program.type({{kDesktopUpMs, kKeyF1}, {kDesktopUpMs + 400, kKeyEnter}, {kDesktopUpMs + 800, kKeyAltX},
                 {kDesktopUpMs + 1800, kKeyEnter}});
   ASSERT_EQ(program.run(), 0);

@@ -7,6 +7,9 @@ namespace {
 
 using namespace program_test;
 
+constexpr std::uint16_t kKeyF8Here = 0x4200;
+constexpr std::uint16_t kKeyAltQHere = 0x1000;
+
 
 // A status information line of 76 columns with the texts at their columns.
 std::string statusLine(std::initializer_list<std::pair<int, std::string>> texts) {
@@ -88,6 +91,46 @@ TEST(WholeProgramViewsTest, TheCountGuideFollowsTheLastCharacterOfTheBarNumber) 
     if (deleting) {
       EXPECT_EQ(ReadWholeFile(program.file("config.tkt")).find("014 "), std::string::npos);
     }
+  }
+}
+
+// A bar loaded while another plays: the grid, the repetition number and the step marks show
+// the new bar at once (its hi-hats, rows not yet rolled, the mark on step 0), not at the next F2.
+TEST(WholeProgramViewsTest, TheViewsFollowANewlyLoadedBarAtOnce) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint16_t> keys;  // typed 300 ms apart while step 10 of the first repetition sounds
+    std::string number;               // the bar shown afterwards
+    std::string hiHats;
+  };
+  const std::vector<Case> cases = {
+      {"Alt-C deletes the bar, the file's other one of 8 steps comes", {kKeyAltC, kKeyEnter}, "012", std::string(8, 'X')},
+      {"Alt-Q reads the bar anew", {kKeyAltQHere, kKeyEnter}, "014", std::string(16, 'X')},
+      {"F8 reads the bar anew", {kKeyF8Here, kKeyEnter}, "014", std::string(16, 'X')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WholeProgram program;
+    program.writeFile("config.tkt", BarLines("014", std::vector<int>(16, 0), std::vector<int>(16, 99), std::string(16, 'X')) +
+                                        BarLines("012", std::vector<int>(8, 0), std::vector<int>(8, 99), std::string(8, 'X')));
+    const double duringStep10 = kDesktopUpMs + 3 + 10 * kStepMsAtTempo80 + 40;
+    program.type(kDesktopUpMs, kKeyF2);
+    double at = duringStep10;
+    for (std::uint16_t key : c.keys) program.type(at, key), at += 300;
+    const double lookMs = at + 300;
+    program.type({{lookMs + 100, kKeyAltX}, {lookMs + 1000, kKeyEnter}});
+    ASSERT_EQ(program.run(), 0);
+    const TextScreen& before = program.screenAt(duringStep10 - 20);
+    ASSERT_EQ(before.text(7, 20, 16), std::string(16, 'B')) << before.dump();
+    ASSERT_EQ(before.text(3, 20, 11), std::string(10, ' ') + "\x0E") << before.dump();
+    const TextScreen& after = program.screenAt(lookMs);
+    SCOPED_TRACE(after.dump());
+    EXPECT_EQ(after.text(22, 2, 8), "Takt " + c.number);
+    EXPECT_EQ(after.text(5, 20, 32), c.hiHats + std::string(32 - c.hiHats.size(), ' '));
+    EXPECT_EQ(after.text(7, 20, 32), std::string(32, ' '));  // not rolled yet
+    EXPECT_EQ(after.text(3, 20, 32), "\x0E" + std::string(31, ' '));
+    EXPECT_EQ(after.text(8, 20, 32), "\x0E" + std::string(31, ' '));
+    EXPECT_EQ(after.text(3, 18, 1), "1");
   }
 }
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -22,7 +23,8 @@
 #include "bars/bar_definition.h"
 #include "bars/bar_file.h"
 #include "config/start_settings.h"
-#include "dos/dos_files.h"
+#include "dos/bios_keyboard.h"
+#include "dos/bios_video.h"
 #include "support/file_call_faults.h"
 #include "program_test_support.h"
 #include "sound/sound_mode.h"
@@ -37,7 +39,9 @@ using program_test::ScratchDir;
 using program_test::WriteWholeFile;
 
 constexpr const char* kBarFile = "BARS.TKT";
-constexpr const char* kWriteError = "Fehler beim Schreiben in Taktdatei";
+constexpr const char* kBarWriteError = "Fehler beim Schreiben in Taktdatei";
+constexpr const char* kSettingsWriteError = "Fehler beim Schreiben in klopf.ini";
+constexpr std::uint16_t kReturnKey = 0x1C0D;
 
 // A child's exit codes.
 constexpr int kNoMessage = 0;
@@ -51,7 +55,10 @@ std::string BarLines(const std::string& number) {
 }
 
 const std::string kOldBarFile = BarLines("014") + BarLines("100") + BarLines("200");
-const std::string kOldSettings = DosLines({"[SOUNDKARTE]", "MIDIVOC=N", "SOUND=FM", "[DATEIEN]", "CONFIG=BARS.TKT"});
+// The content of a file that is not there.
+const std::string kAbsent = "(no file)";
+
+std::string FileContent(const fs::path& file) { return fs::exists(file) ? ReadWholeFile(file.string()) : kAbsent; }
 
 // Loads a bar of the bar file into BarDefinition.
 void LoadBar(const std::string& number) {
@@ -67,30 +74,31 @@ struct WritePath {
   const char* file;                 // the file it changes
   std::vector<const char*> others;  // files it may leave beside it
   const char* tempFile;             // its copy, which only a killed run may leave (the next save clears it)
-  bool reportsFailure;              // shows the write error message when the save did not happen
-  std::string oldContent;
+  const char* writeError;           // the message, in a box or on the text screen, of a save that did not happen
+  std::string oldContent;  // kAbsent: the path makes the file
   std::function<void()> prepare;  // in the child, before the faults are armed
   std::function<void()> write;
 };
 
 const std::vector<WritePath>& WritePaths() {
   static const std::vector<WritePath> paths = {
-      {"a bar replaced", kBarFile, {}, "~taktdat.tmp", true, kOldBarFile,
+      {"a bar replaced", kBarFile, {}, "~taktdat.tmp", kBarWriteError, kOldBarFile,
        [] {
          LoadBar("100");
          BarDefinition.SnareProbability[0] = 42;
        },
        [] { SaveCurrentBar(); }},
-      {"a bar added", kBarFile, {}, "~taktdat.tmp", true, kOldBarFile,
+      {"a bar added", kBarFile, {}, "~taktdat.tmp", kBarWriteError, kOldBarFile,
        [] {
          LoadBar("100");
          BarDefinition.BarNumber = "300";
          BarDefinition.BassProbability[3] = 7;
        },
        [] { SaveCurrentBar(); }},
-      {"a bar deleted", kBarFile, {}, "~taktdat.tmp", true, kOldBarFile, [] { LoadBar("014"); }, [] { DeleteBar("100"); }},
-      // The start settings file tells no failure; its former content goes to the ".OLD" twin.
-      {"the start settings written", "klopf.ini", {"klopf.OLD"}, "~klopfin.tmp", false, kOldSettings,
+      {"a bar deleted", kBarFile, {}, "~taktdat.tmp", kBarWriteError, kOldBarFile, [] { LoadBar("014"); }, [] { DeleteBar("100"); }},
+      // Written at a first start, when there is none (a later one keeps the former file as the
+      // ".OLD" twin); its failure is a text line that waits for Return.
+      {"the start settings written", "klopf.ini", {"klopf.OLD"}, "~klopf.tmp", kSettingsWriteError, kAbsent,
        [] {
          BarFileName = kBarFile;
          SoundMode = smSpeaker;
@@ -99,6 +107,27 @@ const std::vector<WritePath>& WritePaths() {
        [] { WriteStartSettings("klopf.ini"); }},
   };
   return paths;
+}
+
+// Whether a row of the text screen holds the text.
+bool TextScreenShows(const std::string& text) {
+  const std::uint8_t* video = dos::TextVideoMemory();
+  for (int row = 0; row < dos::kTextRows; ++row) {
+    std::string line;
+    for (int column = 0; column < dos::kTextColumns; ++column) line += static_cast<char>(video[2 * (row * dos::kTextColumns + column)]);
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The child's PC in text mode, a Return waiting for a message that waits for one.
+void SwitchOnChildMachine() {
+  pc::MachineConfig config;
+  config.clock = pc::ClockMode::Virtual;
+  config.audio = "null";
+  devices::UseMachine(std::make_unique<pc::Machine>(config));
+  dos::SetVideoMode(3);
+  dos::StuffKey(kReturnKey);
 }
 
 struct Outcome {
@@ -114,12 +143,14 @@ Outcome RunChild(const WritePath& path, const fs::path& dir, Fault fault, int st
     if (::chdir(dir.c_str()) != 0) ::_exit(kSetUpFailed);
     if (inChild) inChild();
     program_test::MessageLog log(true);
+    SwitchOnChildMachine();
     path.prepare();
     log.texts.clear();
     file_faults::Arm(fault, step);
     path.write();
     file_faults::Disarm();
-    const bool shown = std::find(log.texts.begin(), log.texts.end(), kWriteError) != log.texts.end();
+    const bool shown = std::find(log.texts.begin(), log.texts.end(), path.writeError) != log.texts.end() ||
+                       TextScreenShows(path.writeError);
     ::_exit(shown ? kWriteErrorShown : kNoMessage);
   }
   int status = 0;
@@ -132,7 +163,7 @@ Outcome RunChild(const WritePath& path, const fs::path& dir, Fault fault, int st
 
 void PutOldFiles(const WritePath& path, const fs::path& dir) {
   for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
-  WriteWholeFile((dir / path.file).string(), path.oldContent);
+  if (path.oldContent != kAbsent) WriteWholeFile((dir / path.file).string(), path.oldContent);
   if (std::string(path.file) != kBarFile) WriteWholeFile((dir / kBarFile).string(), kOldBarFile);
 }
 
@@ -160,6 +191,7 @@ Reference MakeReference(const WritePath& path) {
     if (pid == 0) {
       if (::chdir(dir.path().c_str()) != 0) ::_exit(kSetUpFailed);
       program_test::MessageLog log(true);
+      SwitchOnChildMachine();
       path.prepare();
       file_faults::Arm(counting, 1 << 30);
       path.write();
@@ -172,7 +204,7 @@ Reference MakeReference(const WritePath& path) {
     EXPECT_TRUE(WIFEXITED(status));
     (counting == Fault::None ? reference.calls : reference.writes) = WEXITSTATUS(status);
   }
-  reference.newContent = ReadWholeFile((dir.path() / path.file).string());
+  reference.newContent = FileContent(dir.path() / path.file);
   EXPECT_NE(reference.newContent, path.oldContent) << path.what;
   return reference;
 }
@@ -183,7 +215,7 @@ void CheckAfterFault(const WritePath& path, const Reference& reference, const fs
                      const std::string& what) {
   ASSERT_TRUE(outcome.killed || outcome.exitCode == kNoMessage || outcome.exitCode == kWriteErrorShown)
       << what << ": the child ended with " << outcome.exitCode;
-  const std::string content = ReadWholeFile((dir / path.file).string());
+  const std::string content = FileContent(dir / path.file);
   const bool isOld = content == path.oldContent;
   const bool isNew = content == reference.newContent;
   EXPECT_TRUE(isOld || isNew) << what << ": the file holds neither the old nor the new content:\n" << content;
@@ -200,7 +232,7 @@ void CheckAfterFault(const WritePath& path, const Reference& reference, const fs
   for (const std::string& name : FileNames(dir)) {
     EXPECT_NE(std::find(allowed.begin(), allowed.end(), name), allowed.end()) << what << ": left behind: " << name;
   }
-  if (isOld && !outcome.killed && path.reportsFailure) {
+  if (isOld && !outcome.killed) {
     EXPECT_EQ(outcome.exitCode, kWriteErrorShown) << what << ": the save failed without the write error message";
   }
 }
@@ -230,7 +262,7 @@ TEST(SaveFaultsTest, EveryStepKilledRefusedOrOnAFullDiskLeavesTheOldOrTheNewFile
         if (outcome.killed) {
           // Whatever a killed save left, the next save completes and leaves nothing behind.
           const Outcome again = RunChild(path, dir.path(), Fault::None, 1 << 30);
-          EXPECT_EQ(ReadWholeFile((dir.path() / path.file).string()), reference.newContent) << what << ", then saved again";
+          EXPECT_EQ(FileContent(dir.path() / path.file), reference.newContent) << what << ", then saved again";
           CheckAfterFault(path, reference, dir.path(), again, what + ", then saved again");
         }
       }
@@ -247,7 +279,7 @@ TEST(SaveFaultsTest, AFileSizeLimitFailsTheWriteWithoutEndingTheProgram) {
       const std::string what = std::string(path.what) + ", file size limit " + std::to_string(limit);
       PutOldFiles(path, dir.path());
       const Outcome outcome = RunChild(path, dir.path(), Fault::None, 1 << 30, [limit] {
-        dos::IgnoreFileSizeSignal();
+        std::signal(SIGXFSZ, SIG_IGN);  // as the program does at start
         const rlimit fileSize{limit, limit};
         ::setrlimit(RLIMIT_FSIZE, &fileSize);
       });
@@ -283,7 +315,6 @@ TEST(SaveFaultsTest, ADirectoryTheUserMayNotWriteToGivesTheMessageAndLosesNothin
   // writes as the user nobody, whom the permissions hold.
   const bool asRoot = ::geteuid() == 0;
   for (const WritePath& path : WritePaths()) {
-    if (!path.reportsFailure) continue;
     PutOldFiles(path, dir.path());
     ::chmod(dir.path().c_str(), asRoot ? 0755 : 0555);
     ::chmod((dir.path() / path.file).c_str(), asRoot ? 0644 : 0444);
@@ -292,7 +323,7 @@ TEST(SaveFaultsTest, ADirectoryTheUserMayNotWriteToGivesTheMessageAndLosesNothin
     });
     ::chmod(dir.path().c_str(), 0700);
     EXPECT_EQ(outcome.exitCode, kWriteErrorShown) << path.what;
-    EXPECT_EQ(ReadWholeFile((dir.path() / path.file).string()), path.oldContent) << path.what;
+    EXPECT_EQ(FileContent(dir.path() / path.file), path.oldContent) << path.what;
     EXPECT_EQ(FileNames(dir.path()), std::vector<std::string>{kBarFile}) << path.what;
   }
 }

@@ -172,6 +172,72 @@ TEST_F(DesktopTest, AMessageBoxFromACommandHoldsTheLoopAndLeavesTheScreenAsItWas
   EXPECT_EQ(text(0, 10, 80), before);
 }
 
+// A text longer than the box's four lines makes the box taller, then wider, up to the
+// desktop (rows 1 to 23): every line of the text shows, the button stays below it.
+struct LongTextCase {
+  const char* name;
+  std::string text;
+  int width, height;  // of the box
+};
+
+class MessageBoxGrows : public DesktopTest, public ::testing::WithParamInterface<LongTextCase> {};
+
+TEST_P(MessageBoxGrows, ToShowTheWholeText) {
+  const LongTextCase& c = GetParam();
+  std::vector<std::string> rows;
+  app().script.push_back([&] {
+    for (int y = 0; y < 25; ++y) rows.push_back(text(0, y, 80));
+    dos::StuffKey(kbEnter);
+  });
+  EXPECT_EQ(messageBox(c.text, mfError | mfOKButton), cmOK);
+  ASSERT_EQ(rows.size(), 25u);
+  const int left = (80 - c.width) / 2, top = 1 + (23 - c.height) / 2;
+  std::string dump;
+  for (const std::string& row : rows) dump += row + "\n";
+  SCOPED_TRACE(dump);
+  EXPECT_EQ(rows[top].substr(left, 2), "\xC9\xCD");                       // top left corner
+  EXPECT_EQ(rows[top + c.height - 1].substr(left, 1), "\xC8");              // bottom left corner
+  EXPECT_EQ(rows[top + c.height - 1].substr(left + c.width - 1, 1), "\xBC");  // bottom right
+  std::string inside;  // the text area's words in reading order
+  for (int y = top + 2; y < top + c.height - 3; ++y) inside += rows[y].substr(left + 3, c.width - 5) + " ";
+  std::string words, expected;
+  for (char ch : inside) {
+    if (ch != ' ' || (!words.empty() && words.back() != ' ')) words.push_back(ch);
+  }
+  for (char ch : c.text) {
+    const char blank = ch == '\n' ? ' ' : ch;
+    if (blank != ' ' || (!expected.empty() && expected.back() != ' ')) expected.push_back(blank);
+  }
+  while (!words.empty() && words.back() == ' ') words.pop_back();
+  EXPECT_EQ(words, expected);
+  EXPECT_NE(rows[top + c.height - 3].find("OK"), std::string::npos);
+}
+
+std::string numberedLines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "Zeile " + std::to_string(i) + (i < count ? "\n" : "");
+  return text;
+}
+
+std::string words(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += (i > 0 ? " w" : "w") + std::to_string(100 + i);
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MessageBoxGrows,
+    ::testing::Values(
+        LongTextCase{"FourLinesKeepTheBox", numberedLines(4), 40, 9},
+        LongTextCase{"BarNotFoundShowsTheDefaultsLine",
+                     "Takt 099 nicht in dieser Taktdatei, (Falsche Taktdatei f\x81r den Song geladen ?) oder Fehler "
+                     "beim Einlesen !\nDie Standardwerte wurden eingestellt !",
+                     40, 11},
+        LongTextCase{"TallerUpToTheDesktop", numberedLines(18), 40, 23},
+        // 200 words of five cells: at most 18 lines fit, so 17 lines of 12 words, 59 cells wide
+        LongTextCase{"ThenWider", words(200), 64, 22}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct BoxCase {
   const char* name;
   std::uint16_t options;

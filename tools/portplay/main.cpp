@@ -1,5 +1,7 @@
 // klopf-portplay SCRIPT OUT.wav: plays a port script on the emulated PC in virtual time and
-// writes what its devices sound like as a WAV file.
+// streams what its devices sound like into a WAV file. Exit codes: 0 done; 2 a bad command
+// line, script or WAV file (one line on stderr; what was written of the WAV stays playable);
+// 1 the emulated PC could not be set up (a trace file that cannot be created).
 
 #include <cstdio>
 #include <fstream>
@@ -27,12 +29,17 @@ int main(int argc, char** argv) {
   pc::MachineConfig config = pc::MachineConfig::fromEnvironment();
   config.clock = pc::ClockMode::Virtual;
   config.audio = std::string("wav:") + argv[2];
+  bool audioFailed = false;
+  config.reportAudioFailure = [&audioFailed](const std::string& what) {
+    if (!audioFailed) std::fprintf(stderr, "klopf-portplay: %s\n", what.c_str());
+    audioFailed = true;
+  };
   try {
     pc::Machine machine(config);
-    portplay::runScript(steps, machine, std::cout);
+    if (!audioFailed) portplay::runScript(steps, machine, std::cout);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "klopf-portplay: %s\n", e.what());
     return 1;
   }
-  return 0;
+  return audioFailed ? 2 : 0;
 }
