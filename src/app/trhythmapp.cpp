@@ -1,9 +1,13 @@
 #include "app/trhythmapp.h"
 
+#include "app/accent_dialog.h"
+#include "app/bar_file_dialogs.h"
 #include "app/commands.h"
 #include "app/lesson_rule.h"
+#include "app/playback_dialog.h"
 #include "app/sound_dialog.h"
 #include "app/tbargridview.h"
+#include "app/text_windows.h"
 #include "app/trepeatview.h"
 #include "app/tstatusinfoview.h"
 #include "app/tstepmarkerview.h"
@@ -168,11 +172,16 @@ void TRhythmApp::handleEvent(TEvent& event) {
 
 void TRhythmApp::stopPlayback() { PlaybackState.Playing = false; }
 
+bool TRhythmApp::PlaybackDialog(bool titleOptions) {
+  return RunPlaybackDialog(titleOptions) == PlaybackDialogResult::EditNewNumber;
+}
+
 // The options and load-bar dialogs end here: the bar is read anew from the start.
-void TRhythmApp::reloadBar() {
+void TRhythmApp::reloadBar(bool titleOptions) {
   stopPlayback();
   PlaybackState.RepeatCounter = 0;
   PlaybackState.CurrentStep = 0;
+  if (PlaybackDialog(titleOptions)) RedrawStatusInfo();
   ReadBar(BarDefinition.BarNumber);
   RedrawStatusInfo();
   player_->Init(BarDefinition.LastStep);
@@ -211,9 +220,12 @@ bool TRhythmApp::dispatch(std::uint16_t command) {
       stopPlayback();
       RedrawStatusInfo();
       break;
-    case cmLoadBarFile: RedrawStatusInfo(); break;
+    case cmLoadBarFile:
+      LoadBarFile(*player_);
+      RedrawStatusInfo();
+      break;
     case cmOptions:
-    case cmLoadBar: reloadBar(); break;
+    case cmLoadBar: reloadBar(command == cmOptions); break;
     case cmSound:
       stopPlayback();
       RunSoundDialog();
@@ -225,20 +237,26 @@ bool TRhythmApp::dispatch(std::uint16_t command) {
       break;
     case cmDeleteBar: deleteBar(); break;
     case cmNewBarFile:
-    case cmPrintBarFile:
+      stopPlayback();
+      NewBarFile(*player_);
+      break;
     case cmAccent:
+      stopPlayback();
+      RunAccentDialog();
+      break;
+    case cmPrintBarFile:
     case cmNewSong:
     case cmLoadSong:
     case cmEditSong:
     case cmPlaySong: stopPlayback(); break;
-    case cmShowStartSettings:
+    case cmShowStartSettings: ShowStartSettings(); break;
     case cmHelpGeneral:
     case cmHelpEditBar:
     case cmHelpRecord:
     case cmHelpSongs:
     case cmHelpStartSettings:
     case cmHelpSound:
-    case cmHelpGreetings: break;
+    case cmHelpGreetings: ShowHelpFile(HelpFileName(command)); break;
     default: return false;
   }
   return true;

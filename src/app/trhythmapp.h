@@ -35,11 +35,15 @@ class TRhythmApp : public TApplication, public PlaybackViews {
 
   TBarPlayer& player() { return *player_; }
 
+  // The options dialog (titleOptions) or the load-bar dialog; true when the user wants the
+  // bar editor for a number not yet in the bar file.
+  virtual bool PlaybackDialog(bool titleOptions);
+
  private:
   // Carries out one of the program's commands; false for any other command.
   bool dispatch(std::uint16_t command);
   void stopPlayback();
-  void reloadBar();
+  void reloadBar(bool titleOptions);
   void deleteBar();
 
   std::unique_ptr<TBarPlayer> player_;

@@ -1,0 +1,15 @@
+#include "app/texistingfiledialog.h"
+
+#include "app/can_open_file.h"
+#include "host/cp437.h"
+#include "tv/msgbox.h"
+#include "tv/tfileinputline.h"
+
+bool TExistingFileDialog::valid(std::uint16_t command) {
+  if (!TFileDialog::valid(command)) return false;
+  if (command != cmOK && command != cmFileOpen) return true;
+  if (CanOpenFile(getFileName())) return true;
+  messageBox("Unerlaubter Dateiname."_cp437, mfError | mfOKButton);
+  fileName->select();
+  return false;
+}
