@@ -5,6 +5,7 @@
 #include "app/commands.h"
 #include "app/lesson_rule.h"
 #include "app/playback_dialog.h"
+#include "app/record_bar.h"
 #include "app/sound_dialog.h"
 #include "app/tbargridview.h"
 #include "app/text_windows.h"
@@ -233,7 +234,7 @@ bool TRhythmApp::dispatch(std::uint16_t command) {
       break;
     case cmRecord:
       stopPlayback();
-      RefusedByLessonRule(command);
+      if (!RefusedByLessonRule(command)) StartRecording(*player_);
       break;
     case cmDeleteBar: deleteBar(); break;
     case cmNewBarFile:
