@@ -248,11 +248,11 @@ bool TRhythmApp::dispatch(std::uint16_t command) {
       stopPlayback();
       RunAccentDialog();
       break;
-    case cmPrintBarFile: stopPlayback(), PrintBarFile(); break;
-    case cmNewSong: stopPlayback(), NewSong(); break;
-    case cmLoadSong: stopPlayback(), LoadSong(); break;
-    case cmEditSong: stopPlayback(), EditSong(); break;
-    case cmPlaySong: stopPlayback(), PlaySong(*player_); break;
+    case cmPrintBarFile: stopPlayback(); PrintBarFile(); break;
+    case cmNewSong: stopPlayback(); NewSong(); break;
+    case cmLoadSong: stopPlayback(); LoadSong(); break;
+    case cmEditSong: stopPlayback(); EditSong(); break;
+    case cmPlaySong: stopPlayback(); PlaySong(*player_); break;
     case cmShowStartSettings: ShowStartSettings(); break;
     case cmHelpGeneral:
     case cmHelpEditBar:
