@@ -1,6 +1,7 @@
 #include "app/trhythmapp.h"
 
 #include "app/accent_dialog.h"
+#include "app/bar_file_commands.h"
 #include "app/bar_file_dialogs.h"
 #include "app/commands.h"
 #include "app/lesson_rule.h"
@@ -191,20 +192,6 @@ void TRhythmApp::reloadBar(bool titleOptions) {
   player_->Init(BarDefinition.LastStep);
 }
 
-void TRhythmApp::deleteBar() {
-  stopPlayback();
-  if (RefusedByLessonRule(cmDeleteBar)) return;
-  if (DeleteBar(BarDefinition.BarNumber)) {
-    BarIndex.reset();
-    BuildBarIndex();
-    BarDefinition.BarNumber.clear();
-    ReadBar(BarDefinition.BarNumber);
-    player_->Init(BarDefinition.LastStep);
-  }
-  RedrawBarGrid();
-  RedrawStatusInfo();
-}
-
 bool TRhythmApp::dispatch(std::uint16_t command) {
   switch (command) {
     case cmStart: StartPlayback(*player_); break;
@@ -216,12 +203,19 @@ bool TRhythmApp::dispatch(std::uint16_t command) {
     case cmHitBass: HitBass(); break;
     case cmHitSnare: HitSnare(); break;
     case cmSaveBar:
+      if (RefusedByLessonRule(command)) break;
+      SaveRolledBarAs(*player_);
+      RedrawStatusInfo();
+      break;
     case cmNewBar:
-      if (!RefusedByLessonRule(command)) RedrawStatusInfo();
+      if (RefusedByLessonRule(command)) break;
+      EditBar(*player_, true);
+      RedrawStatusInfo();
       break;
     case cmEditBar:
       if (RefusedByLessonRule(command)) break;
       stopPlayback();
+      EditBar(*player_, false);
       RedrawStatusInfo();
       break;
     case cmLoadBarFile:
@@ -239,7 +233,10 @@ bool TRhythmApp::dispatch(std::uint16_t command) {
       stopPlayback();
       if (!RefusedByLessonRule(command)) StartRecording(*player_);
       break;
-    case cmDeleteBar: deleteBar(); break;
+    case cmDeleteBar:
+      stopPlayback();
+      if (!RefusedByLessonRule(command)) DeleteCurrentBar(*player_);
+      break;
     case cmNewBarFile:
       stopPlayback();
       NewBarFile(*player_);

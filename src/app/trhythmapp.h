@@ -44,7 +44,6 @@ class TRhythmApp : public TApplication, public PlaybackViews {
   bool dispatch(std::uint16_t command);
   void stopPlayback();
   void reloadBar(bool titleOptions);
-  void deleteBar();
 
   std::unique_ptr<TBarPlayer> player_;
   TBarGridView* barGrid_ = nullptr;

@@ -32,6 +32,13 @@ int TScrollBar::getPos() const {
   return static_cast<int>(((static_cast<long>(value) - minVal) * (getSize() - 3) + range / 2) / range + 1);
 }
 
+int TScrollBar::valueAt(int pos) const {
+  const long cells = getSize() - 3;
+  if (cells <= 0) return minVal;
+  const long range = static_cast<long>(maxVal) - minVal;
+  return static_cast<int>(((pos - 1) * range + cells / 2) / cells + minVal);
+}
+
 void TScrollBar::draw() { drawPos(getPos()); }
 
 void TScrollBar::drawPos(int pos) {
@@ -122,9 +129,7 @@ void TScrollBar::handleEvent(TEvent& event) {
           }
         } while (mouseEvent(event, evMouseMove));
         if (tracking && last > 2) {
-          const long cells = last - 2;
-          const long range = static_cast<long>(maxVal) - minVal;
-          setValue(static_cast<int>(((pos - 1) * range + cells / 2) / cells + minVal));
+          setValue(valueAt(pos));
         } else {
           drawView();
         }

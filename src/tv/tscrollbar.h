@@ -50,11 +50,15 @@ class TScrollBar : public TView {
   int pgStep = 1;
   int arStep = 1;
 
- private:
+ protected:
   void drawPos(int pos);
   int getPos() const;
   int getSize() const;
   int partAt(TPoint local) const;
+  // The value that the indicator stands for at cell `pos` (1 .. size - 2).
+  int valueAt(int pos) const;
+
+ private:
 
   // up/left arrow, down/right arrow, page area, indicator, area of an empty range
   std::array<char, 5> chars_;

@@ -87,4 +87,44 @@ TEST(KlopfTest, StartPlayFasterStopAndQuit) {
   EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
 }
 
+// A user edits the bar: the second step's bass slider dragged with the mouse (its number field
+// follows while the button is still down), the first step's number typed, and the bar saved
+// under a new number; the bar file on the disk holds it.
+TEST(KlopfTest, EditABarAndSaveItUnderANewNumber) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  ProgramDirectory directory;
+  TmuxSession tmux("cd '" + directory.path() + "' && " + KLOPF_BINARY, 100, 30, "KLOPF_AUDIO=null");
+  ASSERT_TRUE(tmux.waitFor("Takt 014   Tempo  80")) << tmux.capture();
+
+  tmux.sendKeys({"M-e"});
+  ASSERT_TRUE(tmux.waitFor("Editieren von Takt 014")) << tmux.capture();
+  // The editor is centred: its second row's bass slider on screen line 7, the indicator of
+  // the value 0 in column 10; nine cells on is the value 50.
+  tmux.mouse(TmuxSession::Mouse::Press, 10, 7);
+  tmux.mouse(TmuxSession::Mouse::Drag, 19, 7);
+  EXPECT_TRUE(tmux.waitFor(" 50 ")) << tmux.capture();
+  tmux.mouse(TmuxSession::Mouse::Release, 19, 7);
+
+  tmux.sendKeys({"BTab", "BTab", "BTab"});  // from the dragged slider back to the first row's bass field
+  tmux.sendText("42");
+  tmux.sendKeys({"Enter"});
+  ASSERT_TRUE(tmux.waitFor("Speichern als")) << tmux.capture();
+  tmux.sendText("077");
+  tmux.sendKeys({"Enter"});
+  EXPECT_TRUE(tmux.waitFor("Takt 077")) << tmux.capture();
+
+  std::ifstream file(directory.path() + "/config.tkt", std::ios::binary);
+  const std::string bars((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(bars.find("077  15 00000000000000000000000000000000\r\n"
+                      "        42500000990000009900000099000000\r\n"
+                      "        X X X X X X X X X X X X X X X X \r\n"),
+            std::string::npos)
+      << bars;
+
+  tmux.sendKeys({"M-x"});
+  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
+  tmux.sendKeys({"Enter"});
+  EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+}
+
 }  // namespace
