@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/bar_file_commands.h"
 #include "app/commands.h"
 #include "app/trecorddialog.h"
 #include "app/tstatusinfoview.h"
@@ -185,7 +186,10 @@ void RecordBar(TBarPlayer& player) {
   QuantiseTaps(taps, *grid, player);
   for (;;) {
     PlayBackTwice(player);
-    if (messageBox("Takt neu Ausrichten ?", mfConfirmation | mfYesButton | mfNoButton) == cmNo) break;
+    if (messageBox("Takt neu Ausrichten ?", mfConfirmation | mfYesButton | mfNoButton) == cmNo) {
+      SaveRolledBarAs(player);
+      break;
+    }
     TDataRecord gridData{static_cast<std::uint16_t>(*grid)};
     const std::optional<NoteGrid> newGrid = AskGrid(RealignDialog(), gridData);
     RedrawBarGrid();
