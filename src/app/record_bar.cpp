@@ -109,33 +109,6 @@ std::uint16_t WaitForFirstTapOrEsc() {
   }
 }
 
-// The taps, timed by RecordCountdown from 30000 at the first one, until the last step begins,
-// Esc, or the first key after 30 seconds.
-void TakeTaps(RecordedTaps& taps, NoteGrid grid) {
-  std::optional<std::uint16_t> key = WaitForFirstTapOrEsc();
-  bool firstPending = true;
-  int beat = 1;
-  for (;;) {
-    if (!firstPending && MillisecondTimer.RecordCountdown.load() <= taps.BeatTimes[static_cast<std::size_t>(beat - 1)]) {
-      MillisecondTimer.ClickMode = ClickModeOf(grid);
-      if (++beat > taps.StepCount) return;
-    }
-    if (key) {
-      if (*key == kKeyF9 || *key == kKeyF10) {
-        if (firstPending) {
-          MillisecondTimer.RecordCountdown = kRecordWindowMs;
-          firstPending = false;
-        }
-        const bool bass = *key == kKeyF9;
-        taps.add(bass ? 'B' : 'S', MillisecondTimer.RecordCountdown.load());  // the 128th and later are not kept
-        PlayVoice(bass ? 'B' : ' ', bass ? ' ' : 'S', ' ');
-      }
-      if (IsEsc(*key) || MillisecondTimer.RecordCountdown.load() == 0) return;
-    }
-    key = NextKey();
-  }
-}
-
 // The aligned taps twice as they are, without a new roll; Esc ends it early.
 void PlayBackTwice(TBarPlayer& player) {
   RedrawBarGrid();
@@ -199,6 +172,31 @@ void RecordBar(TBarPlayer& player) {
     }
   }
   RedrawStatusInfo();
+}
+
+void TakeTaps(RecordedTaps& taps, NoteGrid grid) {
+  std::optional<std::uint16_t> key = WaitForFirstTapOrEsc();
+  bool firstPending = true;
+  int beat = 1;
+  for (;;) {
+    if (!firstPending && MillisecondTimer.RecordCountdown.load() <= taps.BeatTimes[static_cast<std::size_t>(beat - 1)]) {
+      MillisecondTimer.ClickMode = ClickModeOf(grid);
+      if (++beat > taps.StepCount) return;
+    }
+    if (key) {
+      if (*key == kKeyF9 || *key == kKeyF10) {
+        if (firstPending) {
+          MillisecondTimer.RecordCountdown = kRecordWindowMs;
+          firstPending = false;
+        }
+        const bool bass = *key == kKeyF9;
+        taps.add(bass ? 'B' : 'S', MillisecondTimer.RecordCountdown.load());  // the 128th and later are not kept
+        PlayVoice(bass ? 'B' : ' ', bass ? ' ' : 'S', ' ');
+      }
+      if (IsEsc(*key) || MillisecondTimer.RecordCountdown.load() == 0) return;
+    }
+    key = NextKey();
+  }
 }
 
 void StartRecording(TBarPlayer& player) {
