@@ -113,3 +113,21 @@ TEST(SongFileTest, AUsedRowNeedsItsRepetitionsAndItsTempo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SongFileTest, ASongOf24RowsFillsAllRowsOfTheEditorAndAShortOneIsClearedAfterItsEnd) {
+  for (std::size_t r = 0; r < kSongRows; ++r) SongTable[r] = {std::to_string(r + 1), 2, 120};
+  FillSongEditFields();
+  EXPECT_EQ(SongEditFields[23].BarText, "24");
+  EXPECT_EQ(SongEditFields[23].RepetitionsText, "2");
+  EXPECT_EQ(SongEditFields[23].TempoText, "120");
+  SongTable[1].Bar.clear();
+  FillSongEditFields();
+  EXPECT_EQ(SongEditFields[0].BarText, "1");
+  EXPECT_EQ(SongEditFields[1].BarText, "   ");
+  EXPECT_EQ(SongEditFields[1].RepetitionsText, " ");
+  EXPECT_EQ(SongEditFields[23].TempoText, "   ");
+}
+
+}  // namespace
