@@ -87,6 +87,11 @@ TEST(SongFileTest, SavingWritesTheRowsUpToTheFirstBlankBarAndReplacesTheFile) {
   ASSERT_TRUE(WriteSongFile(dir.file("song.sng")));
   EXPECT_EQ(ReadWholeFile(dir.file("song.sng")), "");
   EXPECT_FALSE(WriteSongFile(dir.file("no-such-directory/song.sng")));
+  WriteWholeFile(dir.file("song.sng"), Records(1));
+  ::chmod(dir.file("song.sng").c_str(), 0444);
+  SongEditFields[0] = {"014", "4", "80"};
+  EXPECT_FALSE(WriteSongFile(dir.file("song.sng")));  // a read-only file stays as it is
+  EXPECT_EQ(ReadWholeFile(dir.file("song.sng")), Records(1));
 }
 
 TEST(SongFileTest, AUsedRowNeedsItsRepetitionsAndItsTempo) {
