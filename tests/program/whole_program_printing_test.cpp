@@ -70,4 +70,12 @@ TEST(WholeProgramPrintingTest, APrinterThatCannotBeOpenedOrWrittenGivesAnErrorBo
   }
 }
 
+// A device (here the null device) is written directly, not replaced as a printer file is.
+TEST(WholeProgramPrintingTest, APrinterDeviceIsWrittenDirectly) {
+  PrintRun run("/dev/null");
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_FALSE(run.program.screenAt(kDesktopUpMs + 500).shows("Fehler beim Drucken")) << run.program.screenAt(kDesktopUpMs + 500).dump();
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
 }  // namespace
