@@ -1,0 +1,13 @@
+#include "render_failure.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "output_file.h"
+
+void FailRender(std::string_view line) {
+  OutputFile::RemoveAllUncommitted();
+  std::fprintf(stderr, "klopf-render: %.*s\n", static_cast<int>(line.size()), line.data());
+  std::fflush(stderr);
+  std::_Exit(2);
+}

@@ -1,0 +1,184 @@
+#include "renderer.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+
+#include "app/sound_dialog.h"
+#include "bars/bar_definition.h"
+#include "bars/bar_file.h"
+#include "bars/text_file.h"
+#include "bars/user_messages.h"
+#include "config/first_start.h"
+#include "config/settings_lines.h"
+#include "config/start_settings.h"
+#include "devices/device_access.h"
+#include "dos/dos_random.h"
+#include "host/audio_sink.h"
+#include "host/cp437.h"
+#include "midi_step_recorder.h"
+#include "output_file.h"
+#include "pc/blaster_settings.h"
+#include "pc/machine.h"
+#include "playback/millisecond_timer.h"
+#include "playback/playback_commands.h"
+#include "playback/playback_state.h"
+#include "playback/tbar_player.h"
+#include "progress_bar.h"
+#include "render_failure.h"
+#include "sound/card_voice_outputs.h"
+#include "sound/fatal_error.h"
+#include "sound/fm_rhythm.h"
+#include "sound/play_voice.h"
+#include "sound/sb_detection.h"
+#include "sound/sound_mode.h"
+
+namespace {
+
+constexpr std::uint64_t kCountInSteps = 8;
+
+// The program's messages would be boxes on the desktop; here each one ends the render.
+void FailOnProgramMessages() {
+  SetMessageReporter([](MessageKind, std::string_view text) {
+    std::string line = cp437::toUtf8(text);
+    for (char& c : line) {
+      if (c == '\n') c = ' ';
+    }
+    FailRender(line);
+  });
+  SetFatalShutdown([] { FailRender("the program ended the render"); });
+}
+
+// A virtual-time PC with the devices of the host settings; its card's MIDI port sounds through
+// the built-in synthesizer, since the WAV file is where the render's sound goes.
+void SwitchOnMachine() {
+  ::setenv("KLOPF_MIDI", "synth", 1);
+  pc::MachineConfig config = pc::MachineConfig::fromEnvironment();
+  config.clock = pc::ClockMode::Virtual;
+  config.audio = "null";  // until the first step: the start-up's hardware waits are no part of the render
+  devices::UseMachine(std::make_unique<pc::Machine>(config));
+}
+
+// klopf.ini as the program reads it; without one, the values of a first start with the
+// emulated card found.
+void ReadSettings() {
+  ClearSettingsLines();
+  SbDetectionDefaults();
+  FmSetup();
+  InstallCardVoiceOutputs();
+  if (TextFileExists(kSettingsFileName)) {
+    ReadStartSettings(kSettingsFileName);
+    return;
+  }
+  SetFirstStartSettings();
+  if (const auto card = pc::BlasterSettings::fromEnvironment()) {
+    StartSettings.SbPort = card->port;
+    StartSettings.SbIrq = static_cast<std::uint8_t>(card->irq);
+    StartSettings.SbDma = static_cast<std::uint8_t>(card->dma8);
+    StartSettings.MidiVocOk = true;
+  }
+}
+
+// A bar that is not in the bar file is refused before anything is written.
+void CheckBar(std::string number) {
+  TextFile file;
+  if (!OpenTextFile(file, BarFileName, false)) throw RenderError("cannot read the bar file " + BarFileName);
+  BarLines lines;
+  const bool found = FindBar(file, number, lines);
+  CloseTextFile(file);
+  if (!found) throw RenderError("bar " + number + " is not in the bar file " + BarFileName);
+}
+
+void ApplyPlaybackOptions(const RenderOptions& options) {
+  SetPlaybackStartValues();
+  PlaybackSettings.Tempo = options.tempo;
+  PlaybackSettings.Repetitions = static_cast<std::int16_t>(options.repetitions);
+  PlaybackSettings.DbOn = options.db;
+  PlaybackSettings.Simultaneous = options.simultaneous;
+  PlaybackSettings.HumanError = static_cast<std::int16_t>(options.humanError);
+  PlaybackSettings.CountIn = options.countIn;
+  PlaybackSettings.AccentBeat = static_cast<std::int16_t>(options.accentBeat);
+  PlaybackSettings.AccentCycle = static_cast<std::int16_t>(options.accentCycle);
+}
+
+std::uint32_t DrawSeed() { return std::random_device{}(); }
+
+}  // namespace
+
+RenderSummary Render(const RenderOptions& options) {
+  RenderSummary summary;
+  FailOnProgramMessages();
+  SwitchOnMachine();
+  ReadSettings();
+  if (!options.barFile.empty()) BarFileName = options.barFile.substr(0, 79);
+  if (options.mode != 0) SoundMode = options.mode;
+  summary.mode = SoundMode;
+
+  CheckBar(options.bar);
+  summary.what = "bar " + options.bar + " of " + BarFileName;
+  OutputFile wav(options.wavPath);
+  std::optional<OutputFile> midi;
+  if (!options.midiPath.empty()) midi.emplace(options.midiPath);
+
+  ApplyPlaybackOptions(options);
+  summary.seed = options.seed ? *options.seed : DrawSeed();
+  dos::SetRandomSeed(summary.seed);
+  BarDefinition.BarNumber = options.bar;
+  ReadBar(BarDefinition.BarNumber);
+  TBarPlayer player(BarDefinition.LastStep);
+  const std::uint64_t barSteps = static_cast<std::uint64_t>(options.bars) * (BarDefinition.LastStep + 1);
+
+  pc::Machine& machine = devices::TheMachine();
+  InstallMillisecondTimer();
+  WaitForInterrupt();  // the BIOS period running at install ends; from here the timer ticks at 1 kHz
+  WaitForInterrupt();
+  StartSoundModeDevices();
+
+  std::unique_ptr<host::AudioSink> wavSink;
+  try {
+    wavSink = host::makeWavAudioSink(wav.temporaryPath());
+  } catch (const std::exception&) {
+    throw RenderError("cannot write " + options.wavPath);
+  }
+  machine.replaceAudioSink(std::move(wavSink));
+  const pc::EmuTime origin = machine.now();
+  std::unique_ptr<MidiStepRecorder> recorder;
+  if (midi) {
+    try {
+      recorder = std::make_unique<MidiStepRecorder>(midi->temporaryPath(), origin);
+    } catch (const std::exception&) {
+      throw RenderError("cannot write " + options.midiPath);
+    }
+  }
+  ProgressBar progress(barSteps + (options.countIn ? kCountInSteps : 0));
+  SetVoiceObserver([&](std::uint8_t code) {
+    if (recorder) recorder->voiceSounded(code, machine.now());
+    progress.stepPlayed();
+    ++summary.steps;
+  });
+
+  StartPlayback(player);  // the count-in, when it is on
+  for (std::uint64_t step = 0; step < barSteps; ++step) PlayNextStep(player);
+  while (MillisecondTimer.StepCountdown.load() != 0) WaitForInterrupt();  // the last step lasts its time
+  const pc::EmuTime end = machine.now();
+
+  SetVoiceObserver(nullptr);
+  if (recorder) recorder->finish(end);
+  machine.finishAudio();
+  StopSoundModeDevices();
+  RemoveMillisecondTimer();
+  SetMessageReporter(nullptr);
+  SetFatalShutdown(nullptr);
+  devices::UseMachine(nullptr);
+  summary.seconds = static_cast<double>(end - origin) / pc::kNanosPerSecond;
+
+  const std::uintmax_t expectedWavBytes = 44 + 2 * static_cast<std::uintmax_t>(std::llround(summary.seconds * host::Mixer::kSampleRate));
+  std::error_code error;
+  const std::uintmax_t wavBytes = std::filesystem::file_size(wav.temporaryPath(), error);
+  if (error || wavBytes + 2 < expectedWavBytes) throw RenderError("cannot write " + options.wavPath + ": the disk took only part of it");
+  if (midi) midi->commit();
+  wav.commit();
+  return summary;
+}
