@@ -1,6 +1,8 @@
 #include "renderer.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -34,6 +36,9 @@
 #include "sound/play_voice.h"
 #include "sound/sb_detection.h"
 #include "sound/sound_mode.h"
+#include "songs/song_file.h"
+#include "songs/song_playback.h"
+#include "songs/song_table.h"
 
 namespace {
 
@@ -81,14 +86,53 @@ void ReadSettings() {
   }
 }
 
-// A bar that is not in the bar file is refused before anything is written.
-void CheckBar(std::string number) {
+// A bar that is not in the bar file is refused before anything is written; the bar is read
+// as playback reads it, and its step count given back.
+std::uint64_t CheckBar(std::string number, const std::string& where) {
   TextFile file;
   if (!OpenTextFile(file, BarFileName, false)) throw RenderError("cannot read the bar file " + BarFileName);
   BarLines lines;
   const bool found = FindBar(file, number, lines);
   CloseTextFile(file);
-  if (!found) throw RenderError("bar " + number + " is not in the bar file " + BarFileName);
+  if (!found) throw RenderError(where + "bar " + number + " is not in the bar file " + BarFileName);
+  BarDefinition.BarNumber = number;
+  ReadBar(BarDefinition.BarNumber);
+  return static_cast<std::uint64_t>(BarDefinition.LastStep) + 1;
+}
+
+// What is played, how many steps it has, and the program's loop that plays it.
+struct Piece {
+  std::string what;
+  std::uint64_t steps = 0;
+  std::function<void(TBarPlayer&)> play;
+};
+
+Piece BarPiece(const RenderOptions& options) {
+  Piece piece;
+  const std::uint64_t steps = static_cast<std::uint64_t>(options.bars) * CheckBar(options.bar, "");
+  piece.what = "bar " + options.bar + " of " + BarFileName;
+  piece.steps = steps + (options.countIn ? kCountInSteps : 0);
+  piece.play = [steps](TBarPlayer& player) {
+    StartPlayback(player);  // the count-in, when it is on
+    for (std::uint64_t step = 0; step < steps; ++step) PlayNextStep(player);
+  };
+  return piece;
+}
+
+// Every row's bar must be in the bar file; the rows play as song playback plays them.
+Piece SongPiece(const RenderOptions& options) {
+  if (!ReadSongFile(options.song)) throw RenderError("cannot read the song file " + options.song);
+  const std::size_t rows = SongLength();
+  if (rows == 0) throw RenderError("the song file " + options.song + " has no rows");
+  Piece piece;
+  for (std::size_t r = 0; r < rows; ++r) {
+    const SongRow& row = SongTable[r];
+    const std::uint64_t barSteps = CheckBar(row.Bar, "song " + options.song + " row " + std::to_string(r + 1) + ": ");
+    piece.steps += static_cast<std::uint64_t>(std::max<int>(row.Repetitions, 0)) * barSteps;
+  }
+  piece.what = "song " + options.song + " (" + std::to_string(rows) + " rows) of " + BarFileName;
+  piece.play = [](TBarPlayer& player) { PlaySong(player); };
+  return piece;
 }
 
 void ApplyPlaybackOptions(const RenderOptions& options) {
@@ -116,19 +160,16 @@ RenderSummary Render(const RenderOptions& options) {
   if (options.mode != 0) SoundMode = options.mode;
   summary.mode = SoundMode;
 
-  CheckBar(options.bar);
-  summary.what = "bar " + options.bar + " of " + BarFileName;
+  ApplyPlaybackOptions(options);
+  const Piece piece = options.song.empty() ? BarPiece(options) : SongPiece(options);
+  summary.what = piece.what;
   OutputFile wav(options.wavPath);
   std::optional<OutputFile> midi;
   if (!options.midiPath.empty()) midi.emplace(options.midiPath);
 
-  ApplyPlaybackOptions(options);
   summary.seed = options.seed ? *options.seed : DrawSeed();
   dos::SetRandomSeed(summary.seed);
-  BarDefinition.BarNumber = options.bar;
-  ReadBar(BarDefinition.BarNumber);
   TBarPlayer player(BarDefinition.LastStep);
-  const std::uint64_t barSteps = static_cast<std::uint64_t>(options.bars) * (BarDefinition.LastStep + 1);
 
   pc::Machine& machine = devices::TheMachine();
   InstallMillisecondTimer();
@@ -152,15 +193,14 @@ RenderSummary Render(const RenderOptions& options) {
       throw RenderError("cannot write " + options.midiPath);
     }
   }
-  ProgressBar progress(barSteps + (options.countIn ? kCountInSteps : 0));
+  ProgressBar progress(piece.steps);
   SetVoiceObserver([&](std::uint8_t code) {
     if (recorder) recorder->voiceSounded(code, machine.now());
     progress.stepPlayed();
     ++summary.steps;
   });
 
-  StartPlayback(player);  // the count-in, when it is on
-  for (std::uint64_t step = 0; step < barSteps; ++step) PlayNextStep(player);
+  piece.play(player);
   while (MillisecondTimer.StepCountdown.load() != 0) WaitForInterrupt();  // the last step lasts its time
   const pc::EmuTime end = machine.now();
 
