@@ -22,7 +22,9 @@
 #include "host/cp437.h"
 #include "midi_step_recorder.h"
 #include "output_file.h"
+#include "host/pc_key_codes.h"
 #include "pc/blaster_settings.h"
+#include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "playback/millisecond_timer.h"
 #include "playback/playback_commands.h"
@@ -66,6 +68,34 @@ void SwitchOnMachine() {
   devices::UseMachine(std::make_unique<pc::Machine>(config));
 }
 
+constexpr std::uint32_t kTextScreen = 0xB8000;
+constexpr std::size_t kScreenCells = 80 * 25;
+constexpr std::string_view kSettingsNotice = "Fehler in klopf.ini : ";
+constexpr int kIntegerSettings = 5;
+
+// A bad number in klopf.ini is a notice on the text screen that waits for Return; the render
+// answers each with Return and then refuses the file with the notices' words.
+void ReadStartSettingsRefusingNotices() {
+  pc::Machine& machine = devices::TheMachine();
+  pc::Keyboard* keyboard = machine.find<pc::Keyboard>();
+  for (int i = 0; keyboard != nullptr && i < kIntegerSettings; ++i) keyboard->push(host::pc_keys::kEnter);
+  ReadStartSettings(kSettingsFileName);
+  while (keyboard != nullptr && keyboard->pop()) {
+  }
+  std::string screen;
+  for (std::size_t cell = 0; cell < kScreenCells; ++cell) {
+    screen.push_back(static_cast<char>(machine.memory().read(kTextScreen + 2 * static_cast<std::uint32_t>(cell))));
+  }
+  std::string notices;
+  for (std::size_t at = screen.find(kSettingsNotice); at != std::string::npos; at = screen.find(kSettingsNotice, at + 1)) {
+    const std::size_t row_end = (at / 80 + 1) * 80;
+    std::string notice = screen.substr(at, row_end - at);
+    notice.erase(notice.find_last_not_of(std::string(" \0", 2)) + 1);
+    notices += (notices.empty() ? "" : "; ") + notice;
+  }
+  if (!notices.empty()) throw RenderError(notices);
+}
+
 // klopf.ini as the program reads it; without one, the values of a first start with the
 // emulated card found.
 void ReadSettings() {
@@ -74,7 +104,8 @@ void ReadSettings() {
   FmSetup();
   InstallCardVoiceOutputs();
   if (TextFileExists(kSettingsFileName)) {
-    ReadStartSettings(kSettingsFileName);
+    ReadStartSettingsRefusingNotices();
+    if (BarFileName.empty()) BarFileName = "config.tkt";  // klopf.ini names no bar file
     return;
   }
   SetFirstStartSettings();
