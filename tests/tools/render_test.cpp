@@ -195,6 +195,7 @@ TEST_F(RenderTest, RefusalsGiveOneLineAndExitCode2AndLeaveNoFile) {
       {"--tempo 300 out.wav", "", "klopf-render: --tempo takes a tempo from 20 to 220, not \"300\"\n"},
       {"--loud out.wav", "", "klopf-render: unknown option --loud; see klopf-render --help\n"},
       {"--bar 777 --midi out.mid out.wav", "", "klopf-render: bar 777 is not in the bar file config.tkt\n"},
+      {"--bars 100000 --tempo 20 out.wav", "", "klopf-render: longer than a WAV file holds (12 hours)\n"},
       {"--bar-file none.tkt out.wav", "", "klopf-render: cannot read the bar file none.tkt\n"},
       {"plain/out.wav", "", "klopf-render: cannot write plain/out.wav: Not a directory\n"},
       {"--midi plain/out.mid out.wav", "", "klopf-render: cannot write plain/out.mid: Not a directory\n"},

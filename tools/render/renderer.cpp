@@ -29,6 +29,7 @@
 #include "playback/millisecond_timer.h"
 #include "playback/playback_commands.h"
 #include "playback/playback_state.h"
+#include "playback/step_time.h"
 #include "playback/tbar_player.h"
 #include "progress_bar.h"
 #include "render_failure.h"
@@ -45,6 +46,9 @@
 namespace {
 
 constexpr std::uint64_t kCountInSteps = 8;
+// A WAV file counts its data in 32 bits: 16-bit mono at 48 kHz holds a little over 12 hours.
+constexpr pc::EmuTime kLongestWav = pc::EmuTime{12} * 3600 * pc::kNanosPerSecond;
+constexpr const char* kTooLong = "longer than a WAV file holds (12 hours)";
 
 // The program's messages would be boxes on the desktop; here each one ends the render.
 void FailOnProgramMessages() {
@@ -135,6 +139,7 @@ std::uint64_t CheckBar(std::string number, const std::string& where) {
 struct Piece {
   std::string what;
   std::uint64_t steps = 0;
+  double leastMs = 0;  // the steps' times at their tempi: the audio lasts at least this
   std::function<void(TBarPlayer&)> play;
 };
 
@@ -143,6 +148,7 @@ Piece BarPiece(const RenderOptions& options) {
   const std::uint64_t steps = static_cast<std::uint64_t>(options.bars) * CheckBar(options.bar, "");
   piece.what = "bar " + options.bar + " of " + BarFileName;
   piece.steps = steps + (options.countIn ? kCountInSteps : 0);
+  piece.leastMs = static_cast<double>(piece.steps) * StepTimeMs(options.tempo, kStartStepTimeMs);
   piece.play = [steps](TBarPlayer& player) {
     StartPlayback(player);  // the count-in, when it is on
     for (std::uint64_t step = 0; step < steps; ++step) PlayNextStep(player);
@@ -156,10 +162,14 @@ Piece SongPiece(const RenderOptions& options) {
   const std::size_t rows = SongLength();
   if (rows == 0) throw RenderError("the song file " + options.song + " has no rows");
   Piece piece;
+  double tempo = options.tempo;
   for (std::size_t r = 0; r < rows; ++r) {
     const SongRow& row = SongTable[r];
     const std::uint64_t barSteps = CheckBar(row.Bar, "song " + options.song + " row " + std::to_string(r + 1) + ": ");
-    piece.steps += static_cast<std::uint64_t>(std::max<int>(row.Repetitions, 0)) * barSteps;
+    const std::uint64_t rowSteps = static_cast<std::uint64_t>(std::max<int>(row.Repetitions, 0)) * barSteps;
+    if (row.Tempo > 0) tempo = std::min<double>(row.Tempo, kMaxTempo);
+    piece.steps += rowSteps;
+    piece.leastMs += static_cast<double>(rowSteps) * StepTimeMs(tempo, kStartStepTimeMs);
   }
   piece.what = "song " + options.song + " (" + std::to_string(rows) + " rows) of " + BarFileName;
   piece.play = [](TBarPlayer& player) { PlaySong(player); };
@@ -194,6 +204,7 @@ RenderSummary Render(const RenderOptions& options) {
   ApplyPlaybackOptions(options);
   const Piece piece = options.song.empty() ? BarPiece(options) : SongPiece(options);
   summary.what = piece.what;
+  if (piece.leastMs * pc::kNanosPerMs > static_cast<double>(kLongestWav)) throw RenderError(kTooLong);
   OutputFile wav(options.wavPath);
   std::optional<OutputFile> midi;
   if (!options.midiPath.empty()) midi.emplace(options.midiPath);
@@ -226,6 +237,7 @@ RenderSummary Render(const RenderOptions& options) {
   }
   ProgressBar progress(piece.steps);
   SetVoiceObserver([&](std::uint8_t code) {
+    if (machine.now() - origin > kLongestWav) FailRender(kTooLong);
     if (recorder) recorder->voiceSounded(code, machine.now());
     progress.stepPlayed();
     ++summary.steps;
