@@ -19,7 +19,7 @@ ProgramDirectory::ProgramDirectory(const char* sound) : previous_(std::filesyste
     std::filesystem::copy_file(entry.path(), path_ / entry.path().filename());
   }
   std::stringstream settings;
-  settings << std::ifstream(path_ / "KLOPF.SIC", std::ios::binary).rdbuf();
+  settings << std::ifstream(path_ / "klopf.sic", std::ios::binary).rdbuf();
   std::string text = settings.str();
   text.replace(text.find("Sound=FM"), 8, std::string("Sound=") + sound);
   std::ofstream(path_ / "klopf.ini", std::ios::binary) << text;

@@ -12,6 +12,8 @@
 #include "tv/tstringcollection.h"
 
 constexpr int kMaxSteps = 128;
+// The highest probability: the drum sounds every time.
+constexpr int kMaxProbability = 99;
 
 // One row of drum marks per step: 'S', 'B', 'X' or ' '.
 using DrumRow = std::array<char, kMaxSteps>;

@@ -8,8 +8,6 @@
 #include "host/cp437.h"
 #include "tv/integer_text.h"
 
-std::function<void()> BeforeBarFileReplaced;
-
 namespace {
 
 constexpr std::size_t kNumberColumns = 4;
@@ -46,6 +44,13 @@ std::optional<int> FieldValue(std::string_view line, std::size_t column, std::si
   return value;
 }
 
+// A probability field: a number outside 0..99 is as bad as one that does not convert.
+std::optional<int> ProbabilityValue(std::string_view line, std::size_t column) {
+  const std::optional<int> value = FieldValue(line, column, 2);
+  if (!value || *value < 0 || *value > kMaxProbability) return std::nullopt;
+  return value;
+}
+
 std::string StepField(int value) {
   char text[8];
   std::snprintf(text, sizeof text, "%3d", value);
@@ -79,16 +84,20 @@ void SaveBarLines(const BarLines& lines) {
   CloseTextFile(file);
 }
 
-std::string TempFileName() { return dos::DirectoryOf(BarFileName) + std::string(kBarTempFileName); }
+bool WriteBar(TextFile& file, const BarLines& lines) {
+  bool ok = true;
+  for (std::size_t i = 0; ok && i < lines.size(); ++i) ok = WriteTextLine(file, lines[i]);
+  return ok;
+}
 
-// Copies the bar file into the temporary file, with `replacement` (or nothing) in place of
-// every bar of the padded number, and puts the copy in the bar file's place. The bar file
-// stays unchanged unless every step succeeded; afterwards it is open for reading again.
-bool RewriteBarFile(TextFile& barFile, const std::string& padded, const BarLines* replacement) {
+// Writes a new version of the bar file: its lines as the readers see them (up to a Ctrl-Z),
+// with `bar` (or nothing) in place of every bar of the padded number, and `bar` at the end
+// when `appendBar`. The new version takes the bar file's place only when every step
+// succeeded; afterwards the bar file is open for reading again.
+bool RewriteBarFile(TextFile& barFile, const std::string& padded, const BarLines* bar, bool appendBar) {
   if (!SeekTextFile(barFile, 0)) return false;
-  const std::string tempName = TempFileName();
-  TextFile temp;
-  if (!OpenTextFile(temp, tempName, true)) return false;
+  TextFile copy;
+  if (!OpenTextReplacement(copy, BarFileName, kBarTempFileName)) return false;
   bool ok = true;
   std::string line;
   while (ok && !TextFileEof(barFile)) {
@@ -97,33 +106,20 @@ bool RewriteBarFile(TextFile& barFile, const std::string& padded, const BarLines
     if (StartsWith(line, padded)) {
       std::string dropped;
       ok = ReadTextLine(barFile, dropped, kBarLineLength) && ReadTextLine(barFile, dropped, kBarLineLength);
-      for (std::size_t i = 0; ok && replacement != nullptr && i < replacement->size(); ++i) {
-        ok = WriteTextLine(temp, (*replacement)[i]);
-      }
+      if (ok && bar != nullptr) ok = WriteBar(copy, *bar);
     } else {
-      ok = WriteTextLine(temp, line);
+      ok = WriteTextLine(copy, line);
     }
   }
   ok = ok && LastTextIoResult == 0;  // TextFileEof ends the loop on a read error too
-  CloseTextFile(temp);
-  ok = ok && LastTextIoResult == 0;
-  if (!ok) return false;
+  if (ok && appendBar) ok = WriteBar(copy, *bar);
+  if (!ok) {
+    CloseTextFile(copy);  // drops the copy
+    return false;
+  }
   CloseTextFile(barFile);
-  if (BeforeBarFileReplaced) BeforeBarFileReplaced();
-  LastTextIoResult = dos::ReplaceFile(tempName, BarFileName);
-  if (LastTextIoResult != 0) return false;
+  if (!CommitTextFile(copy)) return false;
   return OpenTextFile(barFile, BarFileName, false);
-}
-
-// Appends the bar at the end of the file, after a line end that a hand-edited file may lack.
-bool AppendBar(TextFile& file, const BarLines& lines) {
-  const bool endLastLine = file.lastLineUnended;
-  CloseTextFile(file);
-  if (!AppendTextFile(file, BarFileName)) return false;
-  bool ok = !endLastLine || WriteTextLine(file, "");
-  for (std::size_t i = 0; ok && i < lines.size(); ++i) ok = WriteTextLine(file, lines[i]);
-  CloseTextFile(file);
-  return ok && LastTextIoResult == 0;
 }
 
 // The number of a header line: up to the first blank, at most four characters.
@@ -169,9 +165,9 @@ bool StoreBar(TextFile& file, std::string_view number, const BarLines& lines) {
   if (IsBlank(number)) return false;  // such a bar could never be found again
   std::string padded = Padded(number);
   BarLines found;
-  if (FindBar(file, padded, found)) return RewriteBarFile(file, padded, &lines);
-  if (LastTextIoResult != 0) return false;
-  return AppendBar(file, lines);
+  const bool present = FindBar(file, padded, found);
+  if (!present && LastTextIoResult != 0) return false;
+  return RewriteBarFile(file, padded, &lines, !present);
 }
 
 void ReadBar(std::string& number) {
@@ -200,12 +196,12 @@ void ReadBar(std::string& number) {
   BarDefinition.BassProbability.fill(50);
   for (std::size_t i = 0; i <= static_cast<std::size_t>(BarDefinition.LastStep); ++i) {
     const std::size_t column = kFirstStepColumn + 2 * i;
-    if (const auto snare = FieldValue(lines[0], column, 2)) {
+    if (const auto snare = ProbabilityValue(lines[0], column)) {
       BarDefinition.SnareProbability[i] = static_cast<std::uint8_t>(*snare);
     } else {
       ReportError(MessageKind::Error, "Fehler 2 in Taktdatei");
     }
-    if (const auto bass = FieldValue(lines[1], column, 2)) {
+    if (const auto bass = ProbabilityValue(lines[1], column)) {
       BarDefinition.BassProbability[i] = static_cast<std::uint8_t>(*bass);
     } else {
       ReportError(MessageKind::Error, "Fehler 3 in Taktdatei");
@@ -235,13 +231,15 @@ bool DeleteBar(std::string_view number) {
   std::string padded = Padded(number);
   BarLines found;
   if (!FindBar(file, padded, found)) {
-    if (LastTextIoResult == 0) {
-      ReportError(MessageKind::Error, "Takt " + padded + " nicht in dieser Taktdatei, oder Fehler beim Einlesen !\n");
-    }
+    // A bar that is not there has its own box; a file that could not be read is a failed change.
+    ReportError(MessageKind::Error, LastTextIoResult == 0
+                                        ? "Takt " + padded + " nicht in dieser Taktdatei, oder Fehler beim Einlesen !\n"
+                                        : std::string(kWriteError));
     CloseTextFile(file);
     return false;
   }
-  const bool deleted = RewriteBarFile(file, padded, nullptr);
+  const bool deleted = RewriteBarFile(file, padded, nullptr, false);
+  if (!deleted) ReportError(MessageKind::Error, kWriteError);
   CloseTextFile(file);
   return deleted;
 }

@@ -5,14 +5,14 @@
 // blanks and "X " or two blanks per step for the hi-hat. The operations below work on the
 // current bar file (BarFileName) and the current bar (BarDefinition).
 //
-// A bar that is replaced or deleted is copied with the change into a temporary file in the bar
-// file's own directory, which reaches the disk and then takes the bar file's place in one
-// atomic rename: at any moment the old or the new file is there in full.
+// Every change (a bar stored over, appended or deleted) copies the bar file with the change into
+// the temporary file "~taktdat.tmp" beside the real bar file, which then takes the bar file's
+// place in one rename (dos/file_replacement.h): at any moment the old or the new file is
+// there in full, and nothing is ever written into the bar file itself.
 // Lines are read and written in full up to 128 steps (264 characters); files whose lines stop
 // at 255 characters read as before.
 
 #include <array>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -44,7 +44,3 @@ bool FindBar(TextFile& file, std::string& number, BarLines& lines);
 bool StoreBar(TextFile& file, std::string_view number, const BarLines& lines);
 // Reads up to the next header line and gives its number; empty at the end of the file.
 std::string ReadNextBarKey(TextFile& file);
-
-// Called after the temporary copy has been written in full and before it replaces the bar
-// file (a seam for fault injection: a test ends the process here).
-extern std::function<void()> BeforeBarFileReplaced;

@@ -12,9 +12,13 @@ bool Result(std::uint16_t code) {
   return code == dos::dos_error::kNone;
 }
 
+bool Writing(const TextFile& file) { return file.use == TextFile::Use::Output || file.use == TextFile::Use::Replacement; }
+
 std::uint16_t Flush(TextFile& file) {
-  if (file.use != TextFile::Use::Output || file.buffer.empty()) return dos::dos_error::kNone;
-  const std::uint16_t code = file.file.write(file.buffer.data(), file.buffer.size());
+  if (!Writing(file) || file.buffer.empty()) return dos::dos_error::kNone;
+  const std::uint16_t code = file.use == TextFile::Use::Replacement
+                                 ? file.replacement.write(file.buffer.data(), file.buffer.size())
+                                 : file.file.write(file.buffer.data(), file.buffer.size());
   file.buffer.clear();
   return code;
 }
@@ -30,10 +34,15 @@ std::uint16_t Fill(TextFile& file) {
   return code;
 }
 
-bool Open(TextFile& file, std::string_view name, dos::DosFile::Mode mode, TextFile::Use use) {
+void Reset(TextFile& file) {
+  file.replacement.abandon();
   file.buffer.clear();
   file.position = 0;
   file.use = TextFile::Use::Closed;
+}
+
+bool Open(TextFile& file, std::string_view name, dos::DosFile::Mode mode, TextFile::Use use) {
+  Reset(file);
   const std::uint16_t code = file.file.open(dos::CutFileName(name), mode);
   if (code == dos::dos_error::kNone) file.use = use;
   return Result(code);
@@ -48,8 +57,20 @@ bool OpenTextFile(TextFile& file, std::string_view name, bool create) {
                 : Open(file, name, dos::DosFile::Mode::Read, TextFile::Use::Input);
 }
 
-bool AppendTextFile(TextFile& file, std::string_view name) {
-  return Open(file, name, dos::DosFile::Mode::Append, TextFile::Use::Output);
+bool OpenTextReplacement(TextFile& file, std::string_view name, std::string_view temporaryName) {
+  file.file.close();
+  Reset(file);
+  const std::uint16_t code = file.replacement.begin(dos::CutFileName(name), temporaryName);
+  if (code == dos::dos_error::kNone) file.use = TextFile::Use::Replacement;
+  return Result(code);
+}
+
+bool CommitTextFile(TextFile& file) {
+  if (file.use != TextFile::Use::Replacement) return Result(dos::dos_error::kFileNotOpen);
+  std::uint16_t code = Flush(file);
+  if (code == dos::dos_error::kNone) code = file.replacement.commit();
+  Reset(file);
+  return Result(code);
 }
 
 bool TextFileEof(TextFile& file) {
@@ -96,7 +117,7 @@ bool ReadTextLine(TextFile& file, std::string& line, std::size_t maxLength) {
 }
 
 bool WriteTextLine(TextFile& file, std::string_view line) {
-  if (file.use != TextFile::Use::Output) return Result(dos::dos_error::kFileNotOpen);
+  if (!Writing(file)) return Result(dos::dos_error::kFileNotOpen);
   file.buffer.append(line);
   file.buffer.append("\r\n");
   if (file.buffer.size() < kBufferSize) return Result(dos::dos_error::kNone);
@@ -104,6 +125,10 @@ bool WriteTextLine(TextFile& file, std::string_view line) {
 }
 
 void CloseTextFile(TextFile& file) {
+  if (file.use == TextFile::Use::Replacement) {
+    Reset(file);
+    return;
+  }
   const std::uint16_t flushed = Flush(file);
   const std::uint16_t closed = file.file.close();
   file.use = TextFile::Use::Closed;

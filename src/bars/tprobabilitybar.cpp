@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "bars/bar_definition.h"
 #include "bars/bar_editor_broadcasts.h"
 #include "bars/tstepnumberview.h"
 #include "tv/tgroup.h"
 
 namespace {
-constexpr int kMaxProbability = 99;
 constexpr int kPageStep = 20;
 constexpr int kArrowStep = 5;
 constexpr std::array<char, 3> kStandardPalette = {4, 5, 5};

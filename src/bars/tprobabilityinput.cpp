@@ -12,7 +12,6 @@
 
 namespace {
 constexpr int kDigits = 2;
-constexpr int kMaxProbability = 99;
 }  // namespace
 
 TProbabilityInput::TProbabilityInput(const TRect& bounds, TProbabilityBar* bar, TStepNumberView* numberView,

@@ -78,9 +78,10 @@ bool PutSetting(std::string_view section, std::string_view key, std::string_view
 bool SaveSettingsLines(std::string_view fileName) {
   if (TextFileExists(fileName) && !BackupToOld(fileName)) return false;
   TextFile file;
-  if (!OpenTextFile(file, fileName, true)) return false;
+  if (!OpenTextReplacement(file, fileName)) return false;
   bool ok = true;
   for (auto line = SettingsLines.begin(); ok && line != SettingsLines.end(); ++line) ok = WriteTextLine(file, *line);
-  CloseTextFile(file);
-  return ok && LastTextIoResult == 0;
+  ok = ok && CommitTextFile(file);
+  CloseTextFile(file);  // a copy not committed is dropped: no file rather than part of one
+  return ok;
 }

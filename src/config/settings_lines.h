@@ -17,6 +17,7 @@ std::string GetSetting(std::string_view section, std::string_view key);
 // Replaces the key's line, or inserts it directly after the section's header (a new section
 // goes at the end), so keys added one after another stand in reverse order.
 bool PutSetting(std::string_view section, std::string_view key, std::string_view value);
-// Backs up an existing file to ".OLD" and writes the list as the new file.
+// Backs up an existing file to ".OLD" and writes the list as the new file, which appears only
+// when it was written in full.
 bool SaveSettingsLines(std::string_view fileName);
 void ClearSettingsLines();

@@ -1,5 +1,6 @@
 #include "config/start_settings.h"
 
+#include <cstdint>
 #include <string>
 
 #include "bars/bar_definition.h"
@@ -7,6 +8,7 @@
 #include "config/settings_lines.h"
 #include "dos/dos_console.h"
 #include "dos/dos_files.h"
+#include "sound/sb_detection.h"
 #include "sound/sound_mode.h"
 #include "tv/integer_text.h"
 
@@ -30,6 +32,9 @@ constexpr std::string_view kHiHatKey = "M_HH";
 constexpr std::string_view kSnareKey = "M_SNARE";
 constexpr std::string_view kBassKey = "M_BD";
 
+constexpr std::string_view kWriteError = "Fehler beim Schreiben in klopf.ini";
+
+constexpr std::uint16_t kDefaultPort = 0x220;
 constexpr std::int16_t kDefaultSpeakerVocDelay = 200;
 constexpr std::int16_t kDefaultMidiProgram = 0;
 constexpr std::int16_t kDefaultHiHatNote = 42;
@@ -43,14 +48,32 @@ std::string Upper(std::string text) {
   return text;
 }
 
-// A decimal value; a value that does not convert is told, waits for Return and gives `fallback`.
-void ApplyInteger(std::string_view section, std::string_view key, std::int16_t& field, std::int16_t fallback) {
-  const std::string value = GetSetting(section, key);
-  if (value.empty()) return;
-  if (StrToInt16(value, field)) return;
+// A MIDI data byte: 0..127 (a higher byte would be taken for a status byte).
+constexpr std::int16_t kMaxMidiValue = 127;
+
+// The bad-value message of a key on the text screen, which waits for Return.
+void TellBadValue(std::string_view key) {
   dos::WriteLine("Fehler in klopf.ini : " + std::string(key));
   dos::ReadLine();
+}
+
+// A decimal value; a value that does not convert or lies outside `lowest`..`highest` is told
+// and gives `fallback`.
+void ApplyInteger(std::string_view section, std::string_view key, std::int16_t& field, std::int16_t fallback,
+                  std::int16_t lowest = INT16_MIN, std::int16_t highest = INT16_MAX) {
+  const std::string value = GetSetting(section, key);
+  if (value.empty()) return;
+  std::int16_t read = 0;
+  if (StrToInt16(value, read) && read >= lowest && read <= highest) {
+    field = read;
+    return;
+  }
+  TellBadValue(key);
   field = fallback;
+}
+
+void ApplyMidiValue(std::string_view key, std::int16_t& field, std::int16_t fallback) {
+  ApplyInteger(kMidiSection, key, field, fallback, 0, kMaxMidiValue);
 }
 
 void ApplyHex(std::string_view key, auto& field) {
@@ -65,19 +88,26 @@ void ReadStartSettings(std::string_view fileName) {
   StartSettings.MidiVocOk = Upper(GetSetting(kCardSection, kMidiVocOkKey)) == "J";
   ApplyHex(kIrqKey, StartSettings.SbIrq);
   ApplyHex(kPortKey, StartSettings.SbPort);
+  if (!IsSoundBlasterBasePort(StartSettings.SbPort)) {  // MIDI and samples would go to other chips
+    TellBadValue(kPortKey);
+    StartSettings.SbPort = kDefaultPort;
+  }
   ApplyHex(kDmaKey, StartSettings.SbDma);
   if (const std::int16_t mode = SoundModeOfSettingsWord(GetSetting(kCardSection, kSoundKey)); mode != 0) {
     SoundMode = mode;
+  } else {  // without a mode the program would start silent
+    TellBadValue(kSoundKey);
+    SoundMode = smFm;
   }
   if (GetSetting(kCardSection, kSpeakerVocDelayKey).empty()) StartSettings.SpeakerVocDelay = kDefaultSpeakerVocDelay;
   ApplyInteger(kCardSection, kSpeakerVocDelayKey, StartSettings.SpeakerVocDelay, kDefaultSpeakerVocDelay);
   if (const std::string config = GetSetting(kFilesSection, kConfigKey); !config.empty()) {
     BarFileName = dos::CutFileName(config);
   }
-  ApplyInteger(kMidiSection, kProgramKey, StartSettings.MidiProgram, kDefaultMidiProgram);
-  ApplyInteger(kMidiSection, kHiHatKey, StartSettings.MidiNoteHiHat, kDefaultHiHatNote);
-  ApplyInteger(kMidiSection, kSnareKey, StartSettings.MidiNoteSnare, kDefaultSnareNote);
-  ApplyInteger(kMidiSection, kBassKey, StartSettings.MidiNoteBass, kDefaultBassNote);
+  ApplyMidiValue(kProgramKey, StartSettings.MidiProgram, kDefaultMidiProgram);
+  ApplyMidiValue(kHiHatKey, StartSettings.MidiNoteHiHat, kDefaultHiHatNote);
+  ApplyMidiValue(kSnareKey, StartSettings.MidiNoteSnare, kDefaultSnareNote);
+  ApplyMidiValue(kBassKey, StartSettings.MidiNoteBass, kDefaultBassNote);
   ClearSettingsLines();
 }
 
@@ -94,6 +124,10 @@ void WriteStartSettings(std::string_view fileName) {
   PutSetting(kMidiSection, kHiHatKey, std::to_string(StartSettings.MidiNoteHiHat));
   PutSetting(kMidiSection, kBassKey, std::to_string(StartSettings.MidiNoteBass));
   PutSetting(kMidiSection, kSnareKey, std::to_string(StartSettings.MidiNoteSnare));
-  SaveSettingsLines(dos::CutFileName(fileName));
+  // A file that cannot be written is not there at all, so the next start detects again.
+  if (!SaveSettingsLines(dos::CutFileName(fileName))) {
+    dos::WriteLine(std::string(kWriteError));
+    dos::ReadLine();
+  }
   ClearSettingsLines();
 }

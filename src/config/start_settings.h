@@ -27,7 +27,10 @@ extern StartSettingsRecord StartSettings;
 constexpr std::string_view kSettingsFileName = "klopf.ini";
 
 // Fills the start settings from the file; a file that cannot be read changes nothing. A bad
-// integer value is told on the text screen, waits for Return and takes its default.
+// value is told on the text screen, waits for Return and takes its default: an integer that
+// does not convert, a MIDI program or note outside 0..127, a port that is no card's base port
+// (0x220), a sound word that names no mode (FM).
 void ReadStartSettings(std::string_view fileName);
-// Writes every start setting as a new file (an existing one becomes the ".OLD" backup).
+// Writes every start setting as a new file (an existing one becomes the ".OLD" backup). A file
+// that cannot be written in full is not left at all, and the text screen tells so.
 void WriteStartSettings(std::string_view fileName);

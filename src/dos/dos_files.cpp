@@ -13,9 +13,8 @@
 #include "host/cp437.h"
 
 namespace dos {
-namespace {
 
-std::uint16_t DosErrorOf(int error) {
+std::uint16_t DosError(int error) {
   switch (error) {
     case 0: return dos_error::kNone;
     case ENOENT: return dos_error::kFileNotFound;
@@ -41,6 +40,8 @@ std::uint16_t DosErrorOf(int error) {
   }
 }
 
+namespace {
+
 // A missing file whose directory is missing too is a missing path, as DOS tells them apart.
 std::uint16_t NotFoundError(const std::string& hostPath) {
   const std::string directory = DirectoryOf(hostPath);
@@ -50,7 +51,7 @@ std::uint16_t NotFoundError(const std::string& hostPath) {
 }
 
 std::uint16_t LastError(const std::string& hostPath) {
-  return errno == ENOENT ? NotFoundError(hostPath) : DosErrorOf(errno);
+  return errno == ENOENT ? NotFoundError(hostPath) : DosError(errno);
 }
 
 bool Exists(const std::string& hostPath) {
@@ -82,15 +83,6 @@ std::string MatchInDirectory(const std::string& directory, const std::string& co
   }
   ::closedir(dir);
   return match;
-}
-
-// fsync of the directory that holds `hostPath`, so that a rename in it is on the disk.
-void SyncDirectoryOf(const std::string& hostPath) {
-  const std::string directory = DirectoryOf(hostPath);
-  const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 }  // namespace
@@ -149,20 +141,6 @@ std::uint16_t EraseFile(std::string_view name) {
   return dos_error::kNone;
 }
 
-std::uint16_t ReplaceFile(std::string_view replacement, std::string_view target) {
-  const std::string source = HostPath(replacement);
-  const std::string destination = HostPath(target);
-  const int fd = ::open(source.c_str(), O_RDONLY);
-  if (fd < 0) return LastError(source);
-  const bool synced = ::fsync(fd) == 0;
-  const int syncError = errno;
-  ::close(fd);
-  if (!synced) return DosErrorOf(syncError);
-  if (::rename(source.c_str(), destination.c_str()) != 0) return LastError(destination);
-  SyncDirectoryOf(destination);
-  return dos_error::kNone;
-}
-
 DosFile::~DosFile() { close(); }
 
 DosFile::DosFile(DosFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
@@ -179,13 +157,14 @@ std::uint16_t DosFile::open(std::string_view name, Mode mode) {
   close();
   if (name.empty()) return dos_error::kFileNotFound;
   const std::string path = HostPath(name);
-  int flags = O_RDONLY;
-  if (mode == Mode::CreateWrite) flags = O_WRONLY | O_CREAT | O_TRUNC;
-  if (mode == Mode::Append) flags = O_WRONLY | O_APPEND;
+  // A reader opens without waiting (a pipe would wait for a writer) and takes only a regular
+  // file: a device or a pipe would give data without end or none at all.
+  const int flags = mode == Mode::CreateWrite ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY | O_NONBLOCK;
   fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
   if (fd_ < 0) return LastError(path);
   struct stat info {};
-  if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+  const bool accepted = ::fstat(fd_, &info) == 0 && (mode == Mode::CreateWrite ? !S_ISDIR(info.st_mode) : S_ISREG(info.st_mode));
+  if (!accepted || (mode == Mode::Read && ::fcntl(fd_, F_SETFL, 0) != 0)) {
     close();
     return dos_error::kAccessDenied;
   }
@@ -201,17 +180,21 @@ std::uint16_t DosFile::read(char* data, std::size_t size, std::size_t& got) {
       got = static_cast<std::size_t>(n);
       return dos_error::kNone;
     }
-    if (errno != EINTR) return errno == EIO ? dos_error::kReadFault : DosErrorOf(errno);
+    if (errno != EINTR) return errno == EIO ? dos_error::kReadFault : DosError(errno);
   }
 }
 
 std::uint16_t DosFile::write(const char* data, std::size_t size) {
   if (fd_ < 0) return dos_error::kInvalidHandle;
+  return WriteToHandle(fd_, data, size);
+}
+
+std::uint16_t WriteToHandle(int fd, const char* data, std::size_t size) {
   while (size > 0) {
-    const ssize_t n = ::write(fd_, data, size);
+    const ssize_t n = ::write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return errno == EIO ? dos_error::kWriteFault : DosErrorOf(errno);
+      return errno == EIO ? dos_error::kWriteFault : DosError(errno);
     }
     if (n == 0) return dos_error::kDiskWriteError;
     data += n;
@@ -222,14 +205,14 @@ std::uint16_t DosFile::write(const char* data, std::size_t size) {
 
 std::uint16_t DosFile::seek(std::uint32_t offset) {
   if (fd_ < 0) return dos_error::kInvalidHandle;
-  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return DosErrorOf(errno);
+  if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return DosError(errno);
   return dos_error::kNone;
 }
 
 std::uint16_t DosFile::close() {
   if (fd_ < 0) return dos_error::kNone;
   const int result = ::close(std::exchange(fd_, -1));
-  return result == 0 ? dos_error::kNone : DosErrorOf(errno);
+  return result == 0 ? dos_error::kNone : DosError(errno);
 }
 
 }  // namespace dos

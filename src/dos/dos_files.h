@@ -33,6 +33,13 @@ constexpr std::uint16_t kDiskWriteError = 101;
 constexpr std::uint16_t kFileNotOpen = 103;
 }  // namespace dos_error
 
+// The DOS error code of a host error number.
+std::uint16_t DosError(int hostError);
+
+// Writes all bytes to an open host file descriptor or reports why not (a full disk or a file
+// size limit gives kDiskWriteError, a device error kWriteFault).
+std::uint16_t WriteToHandle(int fd, const char* data, std::size_t size);
+
 // The longest file name the program keeps.
 constexpr std::size_t kMaxFileNameLength = 79;
 
@@ -53,14 +60,19 @@ bool FileExists(std::string_view name);
 std::uint16_t RenameFile(std::string_view from, std::string_view to);
 // Erases a file (DOS function 41h).
 std::uint16_t EraseFile(std::string_view name);
-// Puts `replacement` in the place of `target` in one atomic step, after the replacement's
-// data has reached the disk; `target` may or may not exist. Both lie in one directory.
+// Puts the written file `replacement` in the place of `target` (which may or may not exist)
+// in one rename, by the rules of dos::FileReplacement (dos/file_replacement.h): the target's
+// links followed, a read-only or irregular target refused, its mode and owner kept, the data
+// and the directory flushed. On any failure `target` is unchanged and `replacement` removed.
+// The replacement should lie in the target's directory; a new writer uses FileReplacement,
+// which also creates the temporary file safely.
 std::uint16_t ReplaceFile(std::string_view replacement, std::string_view target);
 
 // An open DOS file handle; closed when it goes.
 class DosFile {
  public:
-  enum class Mode { Read, CreateWrite, Append };
+  // Stored files are written through dos::FileReplacement, never changed in place.
+  enum class Mode { Read, CreateWrite };
 
   DosFile() = default;
   ~DosFile();
@@ -69,8 +81,8 @@ class DosFile {
   DosFile(const DosFile&) = delete;
   DosFile& operator=(const DosFile&) = delete;
 
-  // Opens the file (Read: existing, read only; CreateWrite: created or truncated; Append:
-  // existing, written at its end). Closes a file open before.
+  // Opens the file (Read: an existing regular file, read only, anything else is kAccessDenied;
+  // CreateWrite: created or truncated). Closes a file open before.
   std::uint16_t open(std::string_view name, Mode mode);
   bool isOpen() const { return fd_ >= 0; }
   // Reads up to `size` bytes; `got` is 0 at the end of the file.

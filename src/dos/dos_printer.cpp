@@ -9,8 +9,12 @@
 #include <csignal>
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 #include "dos/dos_files.h"
+#include "dos/file_replacement.h"
 #include "dos/program_path.h"
+#include "host/cp437.h"
 
 extern char** environ;
 
@@ -20,6 +24,28 @@ namespace {
 constexpr std::string_view kPrinterVariable = "KLOPF_PRINTER";
 constexpr std::string_view kDefaultPrinterFile = "LPT1.TXT";
 constexpr char kPipeMark = '|';
+constexpr std::string_view kPrinterTempFileName = "~lpt1.tmp";
+
+// A printer destination that is not a regular file (and exists): a device written directly.
+bool IsDevice(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+// The content of a file that exists; false when it exists and cannot be read.
+bool ReadExisting(const std::string& dosName, std::string& content) {
+  content.clear();
+  if (!FileExists(dosName)) return true;
+  DosFile file;
+  if (file.open(dosName, DosFile::Mode::Read) != dos_error::kNone) return false;
+  char buffer[4096];
+  for (;;) {
+    std::size_t got = 0;
+    if (file.read(buffer, sizeof buffer, got) != dos_error::kNone) return false;
+    if (got == 0) return true;
+    content.append(buffer, got);
+  }
+}
 
 // Starts `/bin/sh -c command` with its input from a new pipe, its output and errors to
 // /dev/null; gives the pipe's write end, or -1.
@@ -48,7 +74,7 @@ int StartCommand(const std::string& command, pid_t& pid) {
 std::string DosPrinter::destination() {
   const char* value = std::getenv(std::string(kPrinterVariable).c_str());
   if (value != nullptr && *value != '\0') return value;
-  return HostPath(ProgramDir() + std::string(kDefaultPrinterFile));
+  return cp437::toUtf8(ProgramDir() + std::string(kDefaultPrinterFile));
 }
 
 DosPrinter::~DosPrinter() { close(); }
@@ -61,14 +87,23 @@ bool DosPrinter::open() {
     savedPipeSignal_ = std::signal(SIGPIPE, SIG_IGN);
     pipeSignalIgnored_ = true;
     fd_ = StartCommand(target.substr(1), command_);
+  } else if (IsDevice(target)) {
+    fd_ = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   } else {
-    fd_ = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    file_ = cp437::fromUtf8(target);
+    printout_.clear();
+    if (!ReadExisting(file_, printout_)) file_.clear();  // the old printouts would be lost
+    return !file_.empty();
   }
   if (fd_ < 0) close();
   return fd_ >= 0;
 }
 
 bool DosPrinter::write(std::string_view bytes) {
+  if (!file_.empty()) {
+    printout_.append(bytes);
+    return true;
+  }
   if (fd_ < 0) return false;
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
@@ -81,6 +116,11 @@ bool DosPrinter::write(std::string_view bytes) {
 
 bool DosPrinter::close() {
   bool ok = true;
+  if (!file_.empty()) {
+    ok = ReplaceFileContent(file_, printout_, kPrinterTempFileName) == dos_error::kNone;
+    file_.clear();
+    printout_.clear();
+  }
   if (fd_ >= 0) ok = ::close(fd_) == 0;
   fd_ = -1;
   if (command_ > 0) {

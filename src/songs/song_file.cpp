@@ -75,18 +75,13 @@ void LoadSongFile(std::string_view name) {
 }
 
 bool WriteSongFile(std::string_view name) {
-  const std::string target = dos::CutFileName(name);
-  const std::string tempName = dos::DirectoryOf(target) + std::string(kSongTempFileName);
-  TextFile temp;
-  bool ok = OpenTextFile(temp, tempName, true);
+  TextFile file;
+  bool ok = OpenTextReplacement(file, name, kSongTempFileName);
   for (std::size_t r = 0; ok && r < kSongRows && !EndsSong(SongEditFields[r].BarText); ++r) {
     const SongEditRow& row = SongEditFields[r];
-    ok = WriteTextLine(temp, Padded(row.BarText, kBarColumns) + row.RepetitionsText + Padded(row.TempoText, kTempoColumns));
+    ok = WriteTextLine(file, Padded(row.BarText, kBarColumns) + row.RepetitionsText + Padded(row.TempoText, kTempoColumns));
   }
-  const bool opened = temp.use != TextFile::Use::Closed;
-  CloseTextFile(temp);
-  ok = ok && LastTextIoResult == 0;
-  if (ok) ok = dos::ReplaceFile(tempName, target) == dos::dos_error::kNone;
-  if (!ok && opened) dos::EraseFile(tempName);
-  return ok;
+  if (ok) return CommitTextFile(file);
+  CloseTextFile(file);  // the file stays as it was
+  return false;
 }

@@ -28,30 +28,15 @@ void SetRowTempo(std::int16_t tempo) {
 
 bool EscPressed() { return dos::KeyWaiting() && static_cast<char>(dos::ReadKey() & 0xFF) == kEsc; }
 
-// The row's bar, Repetitions times; false when Esc ended the song.
+// The row's bar, Repetitions times, with one roll at its start; false when Esc ended the song.
 bool PlayRow(TBarPlayer& player) {
-  PlaybackStateRecord& state = PlaybackState;
-  while (state.RepeatCounter < PlaybackSettings.Repetitions) {
-    if (state.CurrentStep == 0 && state.RepeatCounter == 0) {
-      player.Roll();
-      RedrawBarGrid();
-      RedrawRepeat();
-    }
-    RedrawStepMarkers();
-    player.PlayStep(PlaybackSettings.Tempo);
-    ++state.CurrentStep;
-    if (state.CurrentStep == BarDefinition.LastStep + 1) {
-      if (state.RepeatCounter == PlaybackSettings.Repetitions - 1) {
-        BackToTheStart();
-        return true;
-      }
-      ++state.RepeatCounter;
-      RedrawRepeat();
-      state.CurrentStep = 0;
-    }
+  if (PlaybackSettings.Repetitions <= 0) return true;
+  for (;;) {
+    PlayNextStep(player);
+    const bool rowDone = PlaybackState.CurrentStep == 0 && PlaybackState.RepeatCounter == 0;
+    if (rowDone) return true;
     if (EscPressed()) return false;
   }
-  return true;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "sound/sb_detection.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -297,6 +298,10 @@ void InstallCardInterrupt() {
 }
 
 }  // namespace
+
+bool IsSoundBlasterBasePort(std::uint16_t port) {
+  return std::find(kBasePorts.begin(), kBasePorts.end(), port) != kBasePorts.end();
+}
 
 void SbDetectionDefaults() {
   SbDetection.BasePort = 0x210;

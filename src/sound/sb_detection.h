@@ -32,6 +32,9 @@ extern SbDetectionRecord SbDetection;
 // The start values: base port 0x210, no interrupt line, no DMA channels.
 void SbDetectionDefaults();
 
+// One of the base ports a card can be set to (0x210 to 0x280 in steps of 0x10).
+bool IsSoundBlasterBasePort(std::uint16_t port);
+
 // The DSP major version of the card found (0 when none answered); its values in SbDetection.
 std::uint8_t DetectSoundBlaster();
 

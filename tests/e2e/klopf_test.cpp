@@ -27,7 +27,7 @@ class ProgramDirectory {
     for (const auto& entry : std::filesystem::directory_iterator(KLOPF_DATA_DIR)) {
       std::filesystem::copy_file(entry.path(), path_ / entry.path().filename());
     }
-    std::filesystem::copy_file(path_ / "KLOPF.SIC", path_ / "klopf.ini");
+    std::filesystem::copy_file(path_ / "klopf.sic", path_ / "klopf.ini");
     std::ofstream(path_ / "config.tkt", std::ios::binary | std::ios::trunc)
         << "014  15 00000000000000000000000000000000\r\n"
         << "        99000000990000009900000099000000\r\n"

@@ -1,12 +1,19 @@
 // The bar file: reading bars with their faults, storing and deleting through a temporary copy
-// that replaces the file atomically, and the index of bar numbers.
+// that replaces the file atomically, what every change leaves on the disk when a step fails,
+// and the index of bar numbers.
 
 #include "bars/bar_file.h"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <functional>
+
+#include "dos/file_replacement.h"
 
 #include "program_test_support.h"
 
@@ -41,7 +48,7 @@ class BarFileTest : public ::testing::Test {
     BarDefinition = BarRecord{};
     BarFileName = dir.file("TAKTE.TKT");
   }
-  void TearDown() override { BeforeBarFileReplaced = nullptr; }
+  void TearDown() override { dos::SetReplacementFault(nullptr); }
 
   void writeBars(const std::vector<std::string>& lines) { WriteWholeFile(BarFileName, DosLines(lines)); }
   std::string fileText() const { return ReadWholeFile(BarFileName); }
@@ -83,6 +90,8 @@ const ReadCase kReadCases[] = {
      {"Fehler 3 in Taktdatei", "Fehler 3 in Taktdatei"}, 1, 20, 50, 'X'},
     {"a line 3 without its last blank loses the last hi-hat", {"001   1 1020", "        3040", "        X X"}, true, "001", "001",
      1, {}, 1, 20, 40, ' '},
+    {"probabilities outside 0..99 are faults, signed ones inside are read", {"001   3 -1+5$1-9", "        $F99-0 +", "        X X X X "},
+     true, "001", "001", 3, {"Fehler 2 in Taktdatei", "Fehler 2 in Taktdatei", "Fehler 3 in Taktdatei"}, 0, 50, 15, 'X'},
     {"a line 2 that is too short is a fault per missing step", {"001   2 102030", "        40", "        X X X "}, true, "001",
      "001", 2, {"Fehler 3 in Taktdatei", "Fehler 3 in Taktdatei"}, 2, 30, 50, 'X'},
 };
@@ -215,7 +224,8 @@ TEST_F(BarFileTest, AFailedCopyLeavesTheBarFileUnchanged) {
   EXPECT_EQ(log.texts, std::vector<std::string>{"Fehler beim Schreiben in Taktdatei"});
 }
 
-// The process dies after the copy is complete and before it takes the bar file's place.
+// The process dies after the copy is complete and on the disk, before it takes the bar file's
+// place; the next save still succeeds over the copy left behind.
 TEST_F(BarFileTest, ACrashBeforeTheReplacementLeavesTheOldBarFileIntact) {
   writeBars({"014   0 11", "        22", "        X ", "015   0 33", "        44", "          "});
   const std::string before = fileText();
@@ -225,7 +235,10 @@ TEST_F(BarFileTest, ACrashBeforeTheReplacementLeavesTheOldBarFileIntact) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    BeforeBarFileReplaced = [] { _exit(0); };
+    dos::SetReplacementFault([](dos::ReplacementStep step) {
+      if (step == dos::ReplacementStep::Rename) _exit(0);
+      return dos::dos_error::kNone;
+    });
     BarDefinition.BarNumber = "014";
     BarDefinition.LastStep = 0;
     BarDefinition.SnareProbability[0] = 77;
@@ -240,6 +253,192 @@ TEST_F(BarFileTest, ACrashBeforeTheReplacementLeavesTheOldBarFileIntact) {
   // The complete copy lies beside the bar file, not in the current directory.
   EXPECT_EQ(ReadWholeFile(dir.file("~taktdat.tmp")),
             DosLines({"014   0 77", "        00", "          ", "015   0 33", "        44", "          "}));
+  BarDefinition.BarNumber = "015";
+  BarDefinition.LastStep = 0;
+  MessageLog log;
+  SaveCurrentBar();
+  EXPECT_TRUE(log.texts.empty());
+  EXPECT_EQ(fileText(), DosLines({"014   0 11", "        22", "        X ", "015   0 00", "        00", "          "}));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("~taktdat.tmp")));
+}
+
+TEST_F(BarFileTest, AFieldReadAsBadIsSavedAsTwoDigits) {
+  writeBars({"001   1 -1+5", "        $1-9", "        X X "});
+  MessageLog log;
+  BarDefinition.BarNumber = "001";
+  ReadBar(BarDefinition.BarNumber);
+  SaveCurrentBar();
+  EXPECT_EQ(log.texts.size(), 2u);  // the two bad fields, and no failed save
+  EXPECT_EQ(fileText(), DosLines({"001   1 5005", "        0150", "        X X "}));
+}
+
+// What a change of the bar file leaves on the disk when something is in its way: always the
+// old file or the new one in full, the message the user sees, and never a temporary file.
+enum class Change { SaveOver, SaveNew, Delete };
+
+struct ChangeCase {
+  const char* name;
+  Change change;
+  std::function<void(const ScratchDir&, const std::string& barFile)> prepare;  // after the bar file is written
+  bool fullDisk;  // a file size limit of a third of the old file
+  bool changed;  // the new version is in place (else the old one)
+  std::vector<std::string> messages;
+  std::function<void(const ScratchDir&)> check;  // what else must hold afterwards
+};
+
+const std::vector<std::string> kOldBars = {"014   0 11", "        22", "        X ", "015   0 33", "        44", "          "};
+
+std::vector<std::string> ChangedBars(Change change) {
+  switch (change) {
+    case Change::SaveOver: return {"014   0 77", "        00", "          ", "015   0 33", "        44", "          "};
+    case Change::SaveNew: return {kOldBars[0], kOldBars[1], kOldBars[2], kOldBars[3], kOldBars[4], kOldBars[5], "003   0 77", "        00", "          "};
+    case Change::Delete: return {kOldBars[0], kOldBars[1], kOldBars[2]};
+  }
+  return {};
+}
+
+// Every step of the replacement failing in turn (the directory flush comes after the rename).
+std::function<void(const ScratchDir&, const std::string&)> FailingAt(dos::ReplacementStep failing, std::uint16_t code) {
+  return [failing, code](const ScratchDir&, const std::string&) {
+    dos::SetReplacementFault([failing, code](dos::ReplacementStep step) { return step == failing ? code : dos::dos_error::kNone; });
+  };
+}
+
+// A file size limit smaller than the copy; the signal ignored, so the write fails instead.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+const ChangeCase kChangeCases[] = {
+    {"a save into a file ending in Ctrl-Z goes before it", Change::SaveNew,
+     [](const ScratchDir&, const std::string& barFile) { WriteWholeFile(barFile, DosLines(kOldBars) + "\x1A" + "junk\r\n"); },
+     false, true, {}, [](const ScratchDir&) {
+       std::string number = "003";
+       MessageLog log;
+       ReadBar(number);
+       EXPECT_TRUE(log.texts.empty());
+       EXPECT_EQ(BarDefinition.SnareProbability[0], 77);
+     }},
+    {"a new bar is stored through the copy too", Change::SaveNew, nullptr, false, true, {}, nullptr},
+    {"a full disk leaves the old file", Change::SaveNew, nullptr, true, false, {"Fehler beim Schreiben in Taktdatei"}, nullptr},
+    {"a full disk leaves the old file on delete", Change::Delete, nullptr, true, false, {"Fehler beim Schreiben in Taktdatei"}, nullptr},
+    {"the copy cannot be created", Change::Delete, FailingAt(dos::ReplacementStep::CreateTemporary, dos::dos_error::kAccessDenied), false,
+     false, {"Fehler beim Schreiben in Taktdatei"}, nullptr},
+    {"a write fails", Change::Delete, FailingAt(dos::ReplacementStep::Write, dos::dos_error::kWriteFault), false, false,
+     {"Fehler beim Schreiben in Taktdatei"}, nullptr},
+    {"the flush to the disk fails", Change::SaveOver, FailingAt(dos::ReplacementStep::FlushData, dos::dos_error::kWriteFault), false, false,
+     {"Fehler beim Schreiben in Taktdatei"}, nullptr},
+    {"the close fails", Change::Delete, FailingAt(dos::ReplacementStep::Close, dos::dos_error::kWriteFault), false, false,
+     {"Fehler beim Schreiben in Taktdatei"}, nullptr},
+    {"the rename fails", Change::SaveNew, FailingAt(dos::ReplacementStep::Rename, dos::dos_error::kAccessDenied), false, false,
+     {"Fehler beim Schreiben in Taktdatei"}, nullptr},
+    {"a failed directory flush is told, the new file is in place", Change::Delete,
+     FailingAt(dos::ReplacementStep::FlushDirectory, dos::dos_error::kWriteFault), false, true, {"Fehler beim Schreiben in Taktdatei"}, nullptr},
+    {"a directory named like the copy stops a delete", Change::Delete,
+     [](const ScratchDir& dir, const std::string&) { std::filesystem::create_directory(dir.file("real/~taktdat.tmp")); }, false,
+     false, {"Fehler beim Schreiben in Taktdatei"}, [](const ScratchDir& dir) { std::filesystem::remove(dir.file("real/~taktdat.tmp")); }},
+    {"a read-only bar file is refused", Change::SaveOver,
+     [](const ScratchDir&, const std::string& barFile) { ::chmod(barFile.c_str(), 0444); }, false, false,
+     {"Fehler beim Schreiben in Taktdatei"}, [](const ScratchDir& dir) { EXPECT_EQ(ModeOf(dir.file("real/TAKTE.TKT")), 0444u); }},
+    {"the file's mode and owner are kept", Change::SaveOver,
+     [](const ScratchDir&, const std::string& barFile) {
+       ::chmod(barFile.c_str(), 0604);
+       if (::geteuid() == 0) {
+         EXPECT_EQ(::chown(barFile.c_str(), 4321, 4321), 0);
+       }
+     },
+     false, true, {}, [](const ScratchDir& dir) {
+       const std::string real = dir.file("real/TAKTE.TKT");
+       EXPECT_EQ(ModeOf(real), 0604u);
+       struct stat info {};
+       ::stat(real.c_str(), &info);
+       if (::geteuid() == 0) {
+         EXPECT_EQ(info.st_uid, 4321u);
+       }
+     }},
+    {"a link as bar file: its target is replaced in its own directory and the link stays", Change::SaveOver,
+     [](const ScratchDir& dir, const std::string&) { std::filesystem::create_symlink("real/TAKTE.TKT", dir.file("LINK.TKT")); }, false, true,
+     {}, [](const ScratchDir& dir) { EXPECT_TRUE(std::filesystem::is_symlink(dir.file("LINK.TKT"))); }},
+    {"a link planted as the copy's name is never written through", Change::SaveOver,
+     [](const ScratchDir& dir, const std::string&) {
+       WriteWholeFile(dir.file("victim"), "precious");
+       std::filesystem::create_symlink(dir.file("victim"), dir.file("real/~taktdat.tmp"));
+     },
+     false, true, {}, [](const ScratchDir& dir) { EXPECT_EQ(ReadWholeFile(dir.file("victim")), "precious"); }},
+};
+
+TEST_F(BarFileTest, EveryChangeLeavesTheOldOrTheNewFileWholeAndNoCopy) {
+  for (const ChangeCase& c : kChangeCases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir scratch;
+    std::filesystem::create_directory(scratch.file("real"));
+    const std::string realFile = scratch.file("real/TAKTE.TKT");
+    WriteWholeFile(realFile, DosLines(kOldBars));
+    if (c.prepare) c.prepare(scratch, realFile);
+    const std::string before = ReadWholeFile(realFile);
+    BarFileName = std::filesystem::exists(scratch.file("LINK.TKT")) ? scratch.file("LINK.TKT") : realFile;
+    BarDefinition = BarRecord{};
+    BarDefinition.BarNumber = c.change == Change::SaveNew ? "003" : "014";
+    BarDefinition.SnareProbability[0] = 77;
+    MessageLog log;
+    {
+      std::unique_ptr<FileSizeLimit> limit = c.fullDisk ? std::make_unique<FileSizeLimit>(before.size() / 3) : nullptr;
+      if (c.change == Change::Delete) {
+        EXPECT_EQ(DeleteBar("015"), c.changed && c.messages.empty());
+      } else {
+        SaveCurrentBar();
+      }
+    }
+    dos::SetReplacementFault(nullptr);
+    EXPECT_EQ(log.texts, c.messages);
+    EXPECT_EQ(ReadWholeFile(realFile), c.changed ? DosLines(ChangedBars(c.change)) : before);
+    if (c.check) c.check(scratch);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch.path())) {
+      EXPECT_NE(entry.path().filename(), "~taktdat.tmp") << entry.path();
+    }
+  }
+}
+
+TEST_F(BarFileTest, AFileThatIsNoRegularFileIsTheReadError) {
+  ::mkfifo(dir.file("pipe.tkt").c_str(), 0644);
+  for (const std::string& name : {std::string("/dev/zero"), dir.file("pipe.tkt")}) {
+    SCOPED_TRACE(name);
+    BarFileName = name;
+    MessageLog log;
+    std::string number = "014";
+    ReadBar(number);  // returns instead of waiting for a line end
+    BuildBarIndex();
+    SaveCurrentBar();
+    EXPECT_EQ(BarDefinition.LastStep, 15);
+    EXPECT_EQ(BarIndex->count(), 0);
+    ASSERT_EQ(log.texts.size(), 3u);
+    EXPECT_EQ(log.texts[0].rfind("Takt 014 nicht in dieser Taktdatei,", 0), 0u);
+    EXPECT_EQ(log.texts[1], "Finde Datei nicht \"" + name + "\"");
+    EXPECT_EQ(log.texts[2], "Fehler beim Schreiben in Taktdatei");
+  }
 }
 
 TEST_F(BarFileTest, DeletingTheOnlyBarLeavesAnEmptyFileThatReadsAsTheDefault) {

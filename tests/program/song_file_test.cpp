@@ -87,6 +87,11 @@ TEST(SongFileTest, SavingWritesTheRowsUpToTheFirstBlankBarAndReplacesTheFile) {
   ASSERT_TRUE(WriteSongFile(dir.file("song.sng")));
   EXPECT_EQ(ReadWholeFile(dir.file("song.sng")), "");
   EXPECT_FALSE(WriteSongFile(dir.file("no-such-directory/song.sng")));
+  WriteWholeFile(dir.file("song.sng"), Records(1));
+  ::chmod(dir.file("song.sng").c_str(), 0444);
+  SongEditFields[0] = {"014", "4", "80"};
+  EXPECT_FALSE(WriteSongFile(dir.file("song.sng")));  // a read-only file stays as it is
+  EXPECT_EQ(ReadWholeFile(dir.file("song.sng")), Records(1));
 }
 
 TEST(SongFileTest, AUsedRowNeedsItsRepetitionsAndItsTempo) {
@@ -110,6 +115,24 @@ TEST(SongFileTest, AUsedRowNeedsItsRepetitionsAndItsTempo) {
     rows[23] = c.row;
     EXPECT_EQ(SongRowsValid(rows), c.valid);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SongFileTest, ASongOf24RowsFillsAllRowsOfTheEditorAndAShortOneIsClearedAfterItsEnd) {
+  for (std::size_t r = 0; r < kSongRows; ++r) SongTable[r] = {std::to_string(r + 1), 2, 120};
+  FillSongEditFields();
+  EXPECT_EQ(SongEditFields[23].BarText, "24");
+  EXPECT_EQ(SongEditFields[23].RepetitionsText, "2");
+  EXPECT_EQ(SongEditFields[23].TempoText, "120");
+  SongTable[1].Bar.clear();
+  FillSongEditFields();
+  EXPECT_EQ(SongEditFields[0].BarText, "1");
+  EXPECT_EQ(SongEditFields[1].BarText, "   ");
+  EXPECT_EQ(SongEditFields[1].RepetitionsText, " ");
+  EXPECT_EQ(SongEditFields[23].TempoText, "   ");
 }
 
 }  // namespace

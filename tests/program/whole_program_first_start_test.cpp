@@ -47,7 +47,7 @@ TEST(WholeProgramFirstStartTest, WithoutACardTheNoticesWaitForReturnAndTheNoCard
                                                                 "Midi+Voc-OK=N", "[Files]", "Config=config.tkt",
                                                                 "[Midi]", "M_SNARE=38", "M_BD=35", "M_HH=42",
                                                                 "PROGRAMM_NR=0"}));
-  EXPECT_EQ(ReadWholeFile(program.file("klopf.ini")), ReadWholeFile(program.file("KLOPF.SIC")));
+  EXPECT_EQ(ReadWholeFile(program.file("klopf.ini")), ReadWholeFile(program.file("klopf.sic")));
   const TextScreen& desktop = program.screenAt(quitMs - 10);
   EXPECT_EQ(desktop.text(22, 2, 8), "Takt 014") << desktop.dump();
   EXPECT_EQ(desktop.text(22, 65, 2), "FM");

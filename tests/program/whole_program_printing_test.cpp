@@ -70,4 +70,25 @@ TEST(WholeProgramPrintingTest, APrinterThatCannotBeOpenedOrWrittenGivesAnErrorBo
   }
 }
 
+TEST(WholeProgramPrintingTest, AnEmptyBarFilePrintsItsHeaderOnly) {
+  ScratchDir out;
+  WholeProgram program;
+  program.writeFile("klopf.ini", ShippedSettings("FM"));
+  program.writeFile("config.tkt", "");
+  program.setEnvironment("KLOPF_PRINTER", out.file("printer.txt"));
+  const double t = kDesktopUpMs;  // the start bar's box is open then
+  program.type({{t, kKeyEnter}, {t + 300, kKeyAltR}, {t + 600, kKeyEnter}, {t + 1200, kKeyAltX}, {t + 2000, kKeyEnter}});
+  ASSERT_EQ(program.run(), 0);
+  EXPECT_EQ(ReadWholeFile(out.file("printer.txt")),
+            DosLines({"               Taktdatei config.tkt", "        " + std::string(63, '-'), ""}));
+}
+
+// A device (here the null device) is written directly, not replaced as a printer file is.
+TEST(WholeProgramPrintingTest, APrinterDeviceIsWrittenDirectly) {
+  PrintRun run("/dev/null");
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_FALSE(run.program.screenAt(kDesktopUpMs + 500).shows("Fehler beim Drucken")) << run.program.screenAt(kDesktopUpMs + 500).dump();
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
 }  // namespace

@@ -68,3 +68,30 @@ TEST(WholeProgramRecordingTest, TappedStrokesAreAlignedPlayedBackAndStored) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tempo phase: + and - move the tempo in steps of 2 within 40..140 only.
+TEST(WholeProgramRecordingTest, TheTempoPhaseKeepsTheTempoWithin40And140) {
+  constexpr std::uint16_t kKeyMinus = 0x0C2D;
+  WholeProgram program;
+  program.writeFile("klopf.ini", ShippedSettings("FM"));
+  double t = kDesktopUpMs + 200;
+  program.type({{kDesktopUpMs, kKeyAltU}, {t, kKeyAltO}});
+  t += 200;  // the dialog has closed
+  for (int i = 0; i < 40; ++i) program.type(t += 20, kKeyGreyPlus);
+  const double fastestMs = t + 10;
+  t += 100;
+  for (int i = 0; i < 60; ++i) program.type(t += 20, kKeyMinus);
+  const double slowestMs = t + 100;
+  // Esc ends the tempo phase, Esc before the first tap ends the recording, Esc the playback;
+  // not again, and "Speichern als" cancelled.
+  program.type({{slowestMs + 100, kKeyEsc}, {slowestMs + 200, kKeyEsc}, {slowestMs + 300, kKeyEsc},
+                {slowestMs + 2500, kKeyAltN}, {slowestMs + 3000, kKeyEsc}, {slowestMs + 3500, kKeyAltX},
+                {slowestMs + 4500, kKeyEnter}});
+  ASSERT_EQ(program.run(), 0);
+  EXPECT_EQ(program.screenAt(fastestMs).text(22, 64, 9), "Tempo 140") << program.screenAt(fastestMs).dump();
+  EXPECT_EQ(program.screenAt(slowestMs).text(22, 64, 9), "Tempo  40") << program.screenAt(slowestMs).dump();
+}
+
+}  // namespace

@@ -15,7 +15,7 @@ namespace {
 constexpr std::uint32_t kTextVideoAddress = 0xB8000;
 constexpr std::int64_t kNanosPerMs = 1'000'000;
 constexpr double kRescueKeyIntervalMs = 500;
-const char* const kShippedFiles[] = {"config.tkt", "KLOPF.SIC", "Bass.voc", "Snare.voc", "HiHat.voc", "LEER.VOC"};
+const char* const kShippedFiles[] = {"config.tkt", "klopf.sic", "Bass.voc", "Snare.voc", "HiHat.voc", "LEER.VOC"};
 
 std::int64_t nanos(double ms) { return static_cast<std::int64_t>(ms * kNanosPerMs); }
 double millis(std::int64_t t) { return static_cast<double>(t) / kNanosPerMs; }
@@ -93,7 +93,7 @@ WholeProgram::WholeProgram() {
   for (const char* name : kShippedFiles) {
     std::filesystem::copy_file(std::filesystem::path(KLOPF_DATA_DIR) / name, dir_.path() / name);
   }
-  std::filesystem::copy_file(dir_.path() / "KLOPF.SIC", dir_.path() / "klopf.ini");
+  std::filesystem::copy_file(dir_.path() / "klopf.sic", dir_.path() / "klopf.ini");
 }
 
 WholeProgram::~WholeProgram() {
@@ -171,7 +171,7 @@ const TextScreen& WholeProgram::screenAt(double ms) const {
 testing_support::Wav WholeProgram::sound() const { return testing_support::readWav(file("sound.wav")); }
 
 std::string ShippedSettings(const std::string& sound, bool midiVocOk, const std::string& barFile) {
-  std::string text = ReadWholeFile(std::string(KLOPF_DATA_DIR) + "/KLOPF.SIC");
+  std::string text = ReadWholeFile(std::string(KLOPF_DATA_DIR) + "/klopf.sic");
   auto replace = [&text](const std::string& from, const std::string& to) {
     const std::size_t at = text.find(from);
     if (at != std::string::npos) text.replace(at, from.size(), to);

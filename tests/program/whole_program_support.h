@@ -4,7 +4,7 @@
 // given emulated times, the text screen sampled every emulated millisecond, and the port trace
 // and the rendered sound kept for the test to look at afterwards.
 //
-//   WholeProgram program;                                   // klopf.ini is a copy of KLOPF.SIC
+//   WholeProgram program;                                   // klopf.ini is a copy of klopf.sic
 //   program.type({{1000, kKeyF2}, {4000, kKeyEsc}, {4500, kKeyAltX}, {5500, kKeyEnter}});
 //   EXPECT_EQ(program.run(), 0);
 //   EXPECT_EQ(program.screenAt(2000).text(22, 2, 5), "Takt ");
@@ -78,7 +78,7 @@ class TextScreen {
 
 class WholeProgram {
  public:
-  // A scratch directory with config.tkt, KLOPF.SIC, the samples and klopf.ini (KLOPF.SIC's copy).
+  // A scratch directory with config.tkt, klopf.sic, the samples and klopf.ini (klopf.sic's copy).
   WholeProgram();
   ~WholeProgram();
   WholeProgram(const WholeProgram&) = delete;
@@ -122,7 +122,7 @@ class WholeProgram {
   std::vector<TraceEntry> trace_;
 };
 
-// The settings file that comes with the program (KLOPF.SIC) with another sound word ("FM",
+// The settings file that comes with the program (klopf.sic) with another sound word ("FM",
 // "VOC" ...), card setting and bar file.
 std::string ShippedSettings(const std::string& sound, bool midiVocOk = false, const std::string& barFile = "config.tkt");
 

@@ -172,11 +172,13 @@ TEST_F(RenderTest, ASongOfTwoRowsPlaysEachRowAtItsTempo) {
   EXPECT_NEAR(static_cast<double>(wav.samples.size()), (32 * 125 + 32 * 250) / kTimerHz * wav.sampleRate, 2);
 }
 
-TEST_F(RenderTest, KlopfIniGivesTheBarFileAndTheSoundMode) {
-  std::ofstream(dir / "klopf.ini", std::ios::binary) << "[SBSlot]\r\nSound=SPEAKER\r\n[Files]\r\nConfig=ZUFALL.TKT\r\n";
+TEST_F(RenderTest, KlopfIniGivesTheBarFileAndTheSoundModeAndItsNoticesAreWarnings) {
+  std::ofstream(dir / "klopf.ini", std::ios::binary)
+      << "[SBSlot]\r\nSound=SPEAKER\r\nPort=0X0220\r\n[Files]\r\nConfig=ZUFALL.TKT\r\n[Midi]\r\nM_HH=42 \r\n";
   const RunResult run = render("--bar 104 --bars 1 out.wav");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("bar 104 of ZUFALL.TKT, 16 steps in Speaker"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err, "klopf-render: warning: Fehler in klopf.ini : M_HH (its default is taken)\n");
   const RunResult help = render("--help");
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.out.rfind("Usage: klopf-render ", 0), 0u) << help.out;
@@ -189,7 +191,6 @@ TEST_F(RenderTest, RefusalsGiveOneLineAndExitCode2AndLeaveNoFile) {
     std::string arguments;
     std::string removed;  // a program file taken away first
     std::string line;
-    std::string settings = "";  // klopf.ini, when there is one
   };
   const Case cases[] = {
       {"--tempo 300 out.wav", "", "klopf-render: --tempo takes a tempo from 20 to 220, not \"300\"\n"},
@@ -199,13 +200,10 @@ TEST_F(RenderTest, RefusalsGiveOneLineAndExitCode2AndLeaveNoFile) {
       {"--bar-file none.tkt out.wav", "", "klopf-render: cannot read the bar file none.tkt\n"},
       {"plain/out.wav", "", "klopf-render: cannot write plain/out.wav: Not a directory\n"},
       {"--midi plain/out.mid out.wav", "", "klopf-render: cannot write plain/out.mid: Not a directory\n"},
-      {"out.wav", "", "klopf-render: Fehler in klopf.ini : M_HH\n", "[Midi]\r\nM_HH=42 \r\n"},
       {"--mode voc out.wav", "Bass.voc", ""},
   };
   for (const Case& c : cases) {
     if (!c.removed.empty()) fs::remove(dir / c.removed);
-    fs::remove(dir / "klopf.ini");
-    if (!c.settings.empty()) std::ofstream(dir / "klopf.ini", std::ios::binary) << c.settings;
     const auto before = names();
     const RunResult run = render(c.arguments);
     EXPECT_EQ(run.exitCode, 2) << c.arguments;

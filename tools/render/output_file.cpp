@@ -1,5 +1,6 @@
 #include "output_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,10 +45,19 @@ void OutputFile::commit() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   std::filesystem::permissions(temporary_, static_cast<std::filesystem::perms>(0666 & ~mask));
-  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+  // On the disk before it takes the target's name, so that a crash leaves the old or the new.
+  const int fd = ::open(temporary_.c_str(), O_RDONLY);
+  const bool flushed = fd >= 0 && ::fsync(fd) == 0;
+  if (fd >= 0) ::close(fd);
+  if (!flushed || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
     throw RenderError("cannot write " + target_ + ": " + std::strerror(errno));
   }
   committed_ = true;
+  const std::filesystem::path directory = std::filesystem::path(target_).parent_path();
+  if (const int dir = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
 }
 
 void OutputFile::RemoveAllUncommitted() {

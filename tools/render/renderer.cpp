@@ -1,6 +1,7 @@
 #include "renderer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
@@ -75,14 +76,14 @@ void SwitchOnMachine() {
 constexpr std::uint32_t kTextScreen = 0xB8000;
 constexpr std::size_t kScreenCells = 80 * 25;
 constexpr std::string_view kSettingsNotice = "Fehler in klopf.ini : ";
-constexpr int kIntegerSettings = 5;
 
-// A bad number in klopf.ini is a notice on the text screen that waits for Return; the render
-// answers each with Return and then refuses the file with the notices' words.
-void ReadStartSettingsRefusingNotices() {
+// A bad value in klopf.ini is a notice on the text screen that waits for Return, and then the
+// program goes on with that setting's default. The render answers each notice with Return and
+// repeats it on stderr as a warning.
+void ReadStartSettingsWithWarnings() {
   pc::Machine& machine = devices::TheMachine();
   pc::Keyboard* keyboard = machine.find<pc::Keyboard>();
-  for (int i = 0; keyboard != nullptr && i < kIntegerSettings; ++i) keyboard->push(host::pc_keys::kEnter);
+  for (std::size_t i = 0; keyboard != nullptr && i < pc::Keyboard::kCapacity; ++i) keyboard->push(host::pc_keys::kEnter);
   ReadStartSettings(kSettingsFileName);
   while (keyboard != nullptr && keyboard->pop()) {
   }
@@ -90,14 +91,11 @@ void ReadStartSettingsRefusingNotices() {
   for (std::size_t cell = 0; cell < kScreenCells; ++cell) {
     screen.push_back(static_cast<char>(machine.memory().read(kTextScreen + 2 * static_cast<std::uint32_t>(cell))));
   }
-  std::string notices;
   for (std::size_t at = screen.find(kSettingsNotice); at != std::string::npos; at = screen.find(kSettingsNotice, at + 1)) {
-    const std::size_t row_end = (at / 80 + 1) * 80;
-    std::string notice = screen.substr(at, row_end - at);
+    std::string notice = screen.substr(at, (at / 80 + 1) * 80 - at);
     notice.erase(notice.find_last_not_of(std::string(" \0", 2)) + 1);
-    notices += (notices.empty() ? "" : "; ") + notice;
+    std::fprintf(stderr, "klopf-render: warning: %s (its default is taken)\n", cp437::toUtf8(notice).c_str());
   }
-  if (!notices.empty()) throw RenderError(notices);
 }
 
 // klopf.ini as the program reads it; without one, the values of a first start with the
@@ -108,7 +106,7 @@ void ReadSettings() {
   FmSetup();
   InstallCardVoiceOutputs();
   if (TextFileExists(kSettingsFileName)) {
-    ReadStartSettingsRefusingNotices();
+    ReadStartSettingsWithWarnings();
     if (BarFileName.empty()) BarFileName = "config.tkt";  // klopf.ini names no bar file
     return;
   }
