@@ -33,6 +33,7 @@ struct NoteOn {
   std::int64_t tick;
   int note;
   int velocity;
+  bool on = true;  // false: a note-off
 };
 
 std::string slurp(const fs::path& p) {
@@ -40,8 +41,9 @@ std::string slurp(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The note-ons of a one-track Standard MIDI File, with their absolute ticks.
-std::vector<NoteOn> noteOns(const std::string& file) {
+// The note-ons and note-offs on channel 10 of a one-track Standard MIDI File, with their
+// absolute ticks.
+std::vector<NoteOn> noteEvents(const std::string& file) {
   std::vector<NoteOn> found;
   std::size_t i = 22;  // MThd (14 bytes), then MTrk and the track length
   std::int64_t tick = 0;
@@ -63,10 +65,18 @@ std::vector<NoteOn> noteOns(const std::string& file) {
     } else {
       const int a = static_cast<std::uint8_t>(file.at(i)), b = static_cast<std::uint8_t>(file.at(i + 1));
       i += 2;
-      if (status == 0x99) found.push_back({tick, a, b});
+      if (status == 0x99 || status == 0x89) found.push_back({tick, a, b, status == 0x99});
     }
   }
   return found;
+}
+
+std::vector<NoteOn> noteOns(const std::string& file) {
+  std::vector<NoteOn> ons;
+  for (const NoteOn& n : noteEvents(file)) {
+    if (n.on) ons.push_back(n);
+  }
+  return ons;
 }
 
 // The distinct times at which notes start.
@@ -132,6 +142,20 @@ TEST_F(RenderTest, BarAtTempo120InFmSoundsItsStepsOnTheGridInTheWavAndTheMidiFil
     const auto step = std::lround(n.tick / (stepSeconds * kTicksPerSecond));
     EXPECT_EQ(n.velocity, step % 4 == 0 ? 127 : 89) << "step " << step;
   }
+}
+
+TEST_F(RenderTest, ANoteIsReleasedBeforeItIsStruckAgainWhenStepsAreShorterThanTheStroke) {
+  const RunResult run = render("--mode speaker --tempo 220 --bars 1 --db --seed 1 --midi out.mid out.wav");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  int sounding = 0, struck = 0;
+  for (const NoteOn& n : noteEvents(slurp(dir / "out.mid"))) {
+    if (n.note != 35) continue;
+    EXPECT_EQ(sounding, n.on ? 0 : 1) << "tick " << n.tick;
+    sounding += n.on ? 1 : -1;
+    struck += n.on ? 1 : 0;
+  }
+  EXPECT_EQ(struck, 16);
+  EXPECT_EQ(sounding, 0);
 }
 
 TEST_F(RenderTest, TheSameSeedGivesTheSameBytesAndAnotherSeedAnotherRoll) {
