@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace pc {
 namespace {
@@ -499,6 +500,14 @@ void Machine::finishAudio() {
     sink_->write(mixBuffer_.data(), mixBuffer_.size());
   }
   sink_->finish();
+}
+
+void Machine::replaceAudioSink(std::unique_ptr<host::AudioSink> sink) {
+  if (!isVirtual()) throw std::logic_error("the audio sink can be replaced in virtual time only");
+  pumpVirtualAudio(true);
+  auto guard = lock();
+  sink_->finish();
+  sink_ = std::move(sink);
 }
 
 // Feeds a file or the null sink in real time. Nobody listens to these while they are written,

@@ -91,6 +91,9 @@ class Machine {
   void runUntil(EmuTime t);
   // Sends the sound made up to now to the sink and completes it (file header, device close).
   void finishAudio();
+  // Virtual time: the sound made up to now goes to the sink in force, which is completed; from
+  // now on the sound goes to `sink` (a recording that starts at this moment).
+  void replaceAudioSink(std::unique_ptr<host::AudioSink> sink);
 
   // --- What devices and their owners use; call the accessors under lock() ---
   std::unique_lock<std::mutex> lock() { return std::unique_lock<std::mutex>(busMutex_); }
