@@ -198,6 +198,37 @@ TEST(KlopfTest, OptionsTempo120AndTheStartSettingsWindow) {
   EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
 }
 
+// A user loads the first lesson through "Taktliste Laden": its first bar comes in and its text
+// opens in a window below the bar grid, which stays in sight.
+TEST(KlopfTest, LoadingALessonOpensItsTextBesideTheDesktop) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  ProgramDirectory directory;
+  TmuxSession tmux("cd '" + directory.path() + "' && ./klopf", 100, 30, "KLOPF_AUDIO=null");
+  ASSERT_TRUE(tmux.waitFor("Takt 014   Tempo  80")) << tmux.capture();
+
+  tmux.sendKeys({"M-l"});
+  ASSERT_TRUE(tmux.waitFor("Taktdatei laden :")) << tmux.capture();
+  tmux.sendText("LESSON1.TKT");
+  tmux.sendKeys({"Enter"});
+  ASSERT_TRUE(tmux.waitFor("LESSON1.les")) << tmux.capture();
+  EXPECT_TRUE(tmux.waitFor("LEKTION 1")) << tmux.capture();
+  EXPECT_TRUE(tmux.waitFor("Takt 104   Tempo  80")) << tmux.capture();
+  const std::string screen = tmux.capture();
+  EXPECT_EQ(rowOf(screen, "LESSON1.les"), 10) << screen;
+  EXPECT_NE(rowOf(screen, "12341234"), -1) << screen;
+
+  // The lesson file is read-only for the bar commands.
+  tmux.sendKeys({"F5"});
+  EXPECT_TRUE(tmux.waitFor("Speichern in LESSON*.* Dateien")) << tmux.capture();
+  EXPECT_TRUE(tmux.waitFor("nicht erlaubt !")) << tmux.capture();
+  tmux.sendKeys({"Enter"});
+
+  tmux.sendKeys({"M-x"});
+  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
+  tmux.sendKeys({"Enter"});
+  EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+}
+
 // A file size limit's signal does not end the program (its writes fail instead); the host's
 // notices go to klopf.log while the desktop is shown and come on the normal screen after it.
 TEST(KlopfTest, SigxfszIsIgnoredAndNoticesWaitInTheLogUntilTheEnd) {
