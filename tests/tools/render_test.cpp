@@ -208,6 +208,19 @@ TEST_F(RenderTest, KlopfIniGivesTheBarFileAndTheSoundModeAndItsNoticesAreWarning
   EXPECT_EQ(help.out.rfind("Usage: klopf-render ", 0), 0u) << help.out;
 }
 
+// The program stores a bar file or song named with umlauts under its UTF-8 name; the same name
+// on the command line finds it, and the summary line shows it as typed.
+TEST_F(RenderTest, ABarFileAndASongNamedWithUmlautsAreFound) {
+  fs::copy_file(dir / "ZUFALL.TKT", dir / "\u00DCbung.tkt");
+  std::ofstream(dir / "Gr\u00FC\u00DFe.sng", std::ios::binary) << "1041120\r\n";
+  const RunResult bar = render("--bar-file \u00DCbung.tkt --bar 104 --bars 1 out.wav");
+  ASSERT_EQ(bar.exitCode, 0) << bar.err;
+  EXPECT_NE(bar.out.find("bar 104 of \u00DCbung.tkt, 16 steps"), std::string::npos) << bar.out;
+  const RunResult song = render("--bar-file \u00DCbung.tkt --song Gr\u00FC\u00DFe.sng out.wav");
+  ASSERT_EQ(song.exitCode, 0) << song.err;
+  EXPECT_NE(song.out.find("song Gr\u00FC\u00DFe.sng (1 rows) of \u00DCbung.tkt"), std::string::npos) << song.out;
+}
+
 TEST_F(RenderTest, RefusalsGiveOneLineAndExitCode2AndLeaveNoFile) {
   fs::create_directories(dir / "sub");
   std::ofstream(dir / "plain") << "a file, not a directory";

@@ -119,15 +119,18 @@ void ReadSettings() {
   }
 }
 
+// The program holds file names in CP437, the terminal and the command line in UTF-8.
+std::string ShownBarFileName() { return cp437::toUtf8(BarFileName); }
+
 // A bar that is not in the bar file is refused before anything is written; the bar is read
 // as playback reads it, and its step count given back.
 std::uint64_t CheckBar(std::string number, const std::string& where) {
   TextFile file;
-  if (!OpenTextFile(file, BarFileName, false)) throw RenderError("cannot read the bar file " + BarFileName);
+  if (!OpenTextFile(file, BarFileName, false)) throw RenderError("cannot read the bar file " + ShownBarFileName());
   BarLines lines;
   const bool found = FindBar(file, number, lines);
   CloseTextFile(file);
-  if (!found) throw RenderError(where + "bar " + number + " is not in the bar file " + BarFileName);
+  if (!found) throw RenderError(where + "bar " + number + " is not in the bar file " + ShownBarFileName());
   BarDefinition.BarNumber = number;
   ReadBar(BarDefinition.BarNumber);
   return static_cast<std::uint64_t>(BarDefinition.LastStep) + 1;
@@ -144,7 +147,7 @@ struct Piece {
 Piece BarPiece(const RenderOptions& options) {
   Piece piece;
   const std::uint64_t steps = static_cast<std::uint64_t>(options.bars) * CheckBar(options.bar, "");
-  piece.what = "bar " + options.bar + " of " + BarFileName;
+  piece.what = "bar " + options.bar + " of " + ShownBarFileName();
   piece.steps = steps + (options.countIn ? kCountInSteps : 0);
   piece.leastMs = static_cast<double>(piece.steps) * StepTimeMs(options.tempo, kStartStepTimeMs);
   piece.play = [steps](TBarPlayer& player) {
@@ -156,7 +159,7 @@ Piece BarPiece(const RenderOptions& options) {
 
 // Every row's bar must be in the bar file; the rows play as song playback plays them.
 Piece SongPiece(const RenderOptions& options) {
-  if (!ReadSongFile(options.song)) throw RenderError("cannot read the song file " + options.song);
+  if (!ReadSongFile(cp437::fromUtf8(options.song))) throw RenderError("cannot read the song file " + options.song);
   const std::size_t rows = SongLength();
   if (rows == 0) throw RenderError("the song file " + options.song + " has no rows");
   Piece piece;
@@ -169,7 +172,7 @@ Piece SongPiece(const RenderOptions& options) {
     piece.steps += rowSteps;
     piece.leastMs += static_cast<double>(rowSteps) * StepTimeMs(tempo, kStartStepTimeMs);
   }
-  piece.what = "song " + options.song + " (" + std::to_string(rows) + " rows) of " + BarFileName;
+  piece.what = "song " + options.song + " (" + std::to_string(rows) + " rows) of " + ShownBarFileName();
   piece.play = [](TBarPlayer& player) { PlaySong(player); };
   return piece;
 }
@@ -195,7 +198,7 @@ RenderSummary Render(const RenderOptions& options) {
   FailOnProgramMessages();
   SwitchOnMachine();
   ReadSettings();
-  if (!options.barFile.empty()) BarFileName = options.barFile.substr(0, 79);
+  if (!options.barFile.empty()) BarFileName = cp437::fromUtf8(options.barFile).substr(0, 79);
   if (options.mode != 0) SoundMode = options.mode;
   summary.mode = SoundMode;
 
