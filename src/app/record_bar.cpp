@@ -139,7 +139,7 @@ void RecordBar(TBarPlayer& player) {
   TDataRecord data{static_cast<std::uint16_t>(NoteGrid::Sixteenths), std::to_string(kDefaultStepCount)};
   std::optional<NoteGrid> grid = AskGrid(RecordDialog(), data);
   if (!grid) {
-    RecordingPhase = 0;
+    SetRecordingPhase(0);
     return;
   }
   std::int16_t stepCount = kDefaultStepCount;

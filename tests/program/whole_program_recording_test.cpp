@@ -94,4 +94,18 @@ TEST(WholeProgramRecordingTest, TheTempoPhaseKeepsTheTempoWithin40And140) {
   EXPECT_EQ(program.screenAt(slowestMs).text(22, 64, 9), "Tempo  40") << program.screenAt(slowestMs).dump();
 }
 
+// Cancelling "Noten ausrichten" gives the status line back at once: no tempo prompt stays on
+// the screen over a recording that never began.
+TEST(WholeProgramRecordingTest, CancellingTheRecordingDialogShowsTheSettingsAgain) {
+  WholeProgram program;
+  program.writeFile("klopf.ini", ShippedSettings("FM"));
+  const double cancelledMs = kDesktopUpMs + 600;
+  program.type({{kDesktopUpMs, kKeyAltU}, {kDesktopUpMs + 200, kKeyEsc},
+                {cancelledMs + 200, kKeyAltX}, {cancelledMs + 1200, kKeyEnter}});
+  ASSERT_EQ(program.run(), 0);
+  EXPECT_EQ(program.screenAt(kDesktopUpMs + 100).text(22, 2, 3), "Esc") << program.screenAt(kDesktopUpMs + 100).dump();
+  EXPECT_EQ(program.screenAt(cancelledMs).text(22, 2, 8), "Takt 014") << program.screenAt(cancelledMs).dump();
+}
+
+
 }  // namespace
