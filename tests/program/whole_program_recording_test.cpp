@@ -107,5 +107,4 @@ TEST(WholeProgramRecordingTest, CancellingTheRecordingDialogShowsTheSettingsAgai
   EXPECT_EQ(program.screenAt(cancelledMs).text(22, 2, 8), "Takt 014") << program.screenAt(cancelledMs).dump();
 }
 
-
 }  // namespace
