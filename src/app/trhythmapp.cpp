@@ -174,6 +174,8 @@ void TRhythmApp::handleEvent(TEvent& event) {
   if (event.what == evCommand && dispatch(event.message.command)) clearEvent(event);
 }
 
+bool TRhythmApp::restsUntilInput() const { return !PlaybackState.Playing; }
+
 void TRhythmApp::stopPlayback() { PlaybackState.Playing = false; }
 
 bool TRhythmApp::PlaybackDialog(bool titleOptions) {

@@ -24,6 +24,7 @@ class TRhythmApp : public TApplication, public PlaybackViews {
   std::unique_ptr<TStatusLine> initStatusLine(TRect bounds) override;
   std::unique_ptr<TMenuBar> initMenuBar(TRect bounds) override;
   void handleEvent(TEvent& event) override;
+  bool restsUntilInput() const override;
 
   // The destructor's steps up to the framework's own shutdown; also the fatal end's. Once.
   void shutDown();

@@ -35,6 +35,7 @@ class Keyboard : public Component {
 
   bool push(std::uint16_t code);  // false when the buffer is full
   bool waiting() const;
+  bool inputWaiting() const;  // a key or a mouse event
   std::optional<std::uint16_t> peek() const;
   std::optional<std::uint16_t> pop();
 

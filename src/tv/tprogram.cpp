@@ -92,10 +92,16 @@ void TProgram::idle() {
     commandSetChanged = false;
     message(this, evBroadcast, cmCommandSetChanged, nullptr);  // to the views, see message()
   }
-  // A nap until the next interrupt (the next timer tick or a key) so that a desktop at rest
-  // does not spin a core. It ends on a tick, so a step that the tick lets through starts on
-  // that tick and not a nap's length later.
-  if (pending_.empty() && !dos::KeyWaiting()) WaitForInterrupt();
+  // A nap until input comes, so that a desktop at rest does not spin a core. A held mouse
+  // button repeats on the clock and a playing bar steps on it: then the nap ends on the next
+  // interrupt (a tick or a key), and a step that the tick lets through starts on that tick.
+  if (pending_.empty() && !dos::KeyWaiting()) {
+    if (mouseHeld_ || !restsUntilInput()) {
+      WaitForInterrupt();
+    } else {
+      WaitForInput();
+    }
+  }
 }
 
 bool TProgram::isValidView(TView& view) {
@@ -150,7 +156,7 @@ bool TProgram::readInput(TEvent& event) {
     if (now - lastMouseAutoMs_ >= kMouseAutoMs) {
       const dos::MouseEvent m = dos::MouseState();
       mouseHeld_ = m.buttons != 0;
-      if (mouseHeld_) {
+      if (mouseHeld_ || !restsUntilInput()) {
         lastMouseAutoMs_ = now;
         event = TEvent{};
         event.what = evMouseAuto;

@@ -9,8 +9,9 @@
 // started here: the display that shows video memory in the terminal is the host's.
 //
 // The loop: getEvent returns an empty event (evNothing) at once when no input waits, after
-// idle(), so handleEvent runs on every pass; idle() naps until the next interrupt (a timer tick
-// or a key), at most a tick of the program's 1 kHz timer.
+// idle(), so handleEvent runs on every pass; idle() naps until input comes, or, while the
+// program has work of its own on the clock (restsUntilInput() false), until the next interrupt
+// (a timer tick or a key), at most a tick of the program's 1 kHz timer.
 
 #include <cstdint>
 #include <deque>
@@ -44,6 +45,10 @@ class TProgram : public TGroup {
 
   virtual void run();  // execute() until cmQuit
   virtual void idle();
+  // Whether only input can give the loop work. The framework's loop passes on every tick (a
+  // program may look at the clock in its handleEvent); a program that knows its passes do no
+  // work without input says true while that holds, and its nap lasts until input comes.
+  virtual bool restsUntilInput() const { return false; }
   // Checks a new view: nullptr (and the view destroyed) when memory is low or it is invalid.
   template <class T>
   std::unique_ptr<T> validView(std::unique_ptr<T> view) {
