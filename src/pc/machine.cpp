@@ -135,7 +135,7 @@ struct Machine::ThreadState {
   bool takesInterrupts = false;  // in a wait or delivery that looks for due work before it sleeps
   bool sleeping = false;         // counted among the machine's sleepers
   bool handlerTouchedDevice = false;  // a handler accessed a port besides the interrupt controllers'
-  EmuTime lagLimit = kMaxLag;    // larger while ticks of a program at rest run late
+  EmuTime lagLimit = kMaxThreadLag;  // larger while ticks of a program at rest run late
 };
 
 Machine::ThreadState& Machine::threadState() {
@@ -413,7 +413,7 @@ void Machine::waitForInterrupt() {
   }
   sleepTakingInterrupts(kNever, WakeGoal{.anyInterrupt = true});
   // The program goes on at the time of the interrupt that woke it.
-  self.lag = std::min(hostNow() - lastDeliveredAt_.load(), kMaxLag);
+  self.lag = std::min(hostNow() - lastDeliveredAt_.load(), kMaxThreadLag);
 }
 
 void Machine::waitUntil(bool (*condition)()) {
@@ -423,7 +423,7 @@ void Machine::waitUntil(bool (*condition)()) {
   }
   if (condition()) return;
   sleepTakingInterrupts(kNever, WakeGoal{.condition = condition});
-  threadState().lag = std::min(hostNow() - lastDeliveredAt_.load(), kMaxLag);
+  threadState().lag = std::min(hostNow() - lastDeliveredAt_.load(), kMaxThreadLag);
 }
 
 bool Machine::inputWaiting() const {
@@ -440,8 +440,8 @@ void Machine::waitForInput() {
   ThreadState& self = threadState();
   self.lagLimit = kRestLagLimit;
   sleepTakingInterrupts(kNever, WakeGoal{.atRest = true});
-  self.lagLimit = kMaxLag;
-  self.lag = std::min(hostNow() - lastDeliveredAt_.load(), kMaxLag);
+  self.lagLimit = kMaxThreadLag;
+  self.lag = std::min(hostNow() - lastDeliveredAt_.load(), kMaxThreadLag);
 }
 
 // Real time, interrupts enabled: sleeps until host time `until` or until the goal is reached,
@@ -450,8 +450,9 @@ void Machine::waitForInput() {
 // is raised, so a late wake-up loses no tick. While it sleeps the interrupt thread's alarm
 // stands a grace behind its wake-up, and leaving sets it again without waking that thread: a
 // tick costs one wake-up, and an interrupt that falls while the program is busy still comes
-// within a grace. At rest the only event is the timer's and its handler only counts, so the
-// sleeper wakes kRestBatch after the next tick and runs the ticks that fell due since.
+// within a grace. While the timer's is the only event and its handler only counts, the
+// sleeper wakes a batch's time after the next tick and runs the ticks that fell due since:
+// kRestBatch at rest, kWaitBatch in a wait loop, whose condition may hold after any tick.
 void Machine::sleepTakingInterrupts(EmuTime until, const WakeGoal& goal) {
   ThreadState& self = threadState();
   if (!self.tuned) {
@@ -464,7 +465,7 @@ void Machine::sleepTakingInterrupts(EmuTime until, const WakeGoal& goal) {
     if (goal.condition != nullptr) return goal.condition();
     return goal.atRest && inputWaiting();
   };
-  bool ticksUnheard = goal.atRest;
+  bool ticksUnheard = goal.atRest || goal.condition != nullptr;
   self.takesInterrupts = true;
   auto guard = lock();
   ++sleepers_;
@@ -492,7 +493,7 @@ void Machine::sleepTakingInterrupts(EmuTime until, const WakeGoal& goal) {
     EmuTime wakeAt = std::min(next, until);
     heldEventsFrom_ = kNever;
     if (ticksUnheard && next != kNever && scheduler_.pending() == 1 && sleepers_.load() == 1) {
-      wakeAt = std::min(next + kRestBatch, until);
+      wakeAt = std::min(next + (goal.atRest ? kRestBatch : kWaitBatch), until);
       heldEventsFrom_ = next;
     }
     sleepersCover_ = next;
@@ -556,7 +557,7 @@ void Machine::finishAudio() {
     pumpVirtualAudio(true);
   } else if (!sink_->pullsSamples()) {
     auto guard = lock();
-    mixer_.mixTo(samplePosition(hostNow() - kMaxLag), mixBuffer_);
+    mixer_.mixTo(samplePosition(hostNow() - kMaxThreadLag), mixBuffer_);
     sink_->write(mixBuffer_.data(), mixBuffer_.size());
   }
   sink_->finish();
@@ -568,7 +569,7 @@ void Machine::audioPumpLoop() {
   std::vector<float> buffer;
   auto guard = lock();
   while (!stopping_) {
-    const EmuTime upTo = hostNow() - kMaxLag;
+    const EmuTime upTo = hostNow() - kMaxThreadLag;
     runDueEvents(std::min(upTo, heldEventsFrom_ - 1));
     watchForDueWork();
     mixer_.mixTo(samplePosition(upTo), buffer);
@@ -578,7 +579,8 @@ void Machine::audioPumpLoop() {
 }
 
 // Called from the audio device's thread: the mix runs the sink's latency behind the present,
-// so every port write of the program (never older than kMaxLag) is still ahead of it.
+// so the port writes of the program (which trail the host by at most kMaxThreadLag) are
+// still ahead of it at the device's pace.
 void Machine::pullAudio(float* out, std::size_t frames) {
   auto guard = lock();
   const EmuTime host = hostNow();

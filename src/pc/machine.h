@@ -16,8 +16,8 @@
 // is busy: its alarm stands at the next event while nobody waits and a grace behind it while
 // someone does, and a thread that stops waiting sets it again without waking it.
 // A thread's emulated time after a wait is the time of the event that ended it and then runs
-// on with the host clock, never more than kMaxLag behind it, so the sound of a step starts
-// exactly on its tick whatever the host's jitter.
+// on with the host clock, never more than kMaxThreadLag behind it, so the sound of a step
+// starts exactly on its tick whatever the host's jitter.
 // Virtual time: no thread; waits advance the clock from event to event and run the handlers
 // on the calling thread.
 
@@ -54,8 +54,15 @@ class Component {
 
 class Machine {
  public:
-  // How far a thread's emulated time may trail the host clock in real time.
+  // How far behind the host clock the mix of an audio device may reach at most.
   static constexpr EmuTime kMaxLag = 2 * kNanosPerMs;
+  // How far a thread's emulated time may trail the host clock in real time. The device's
+  // pulls keep the mix two of its buffers behind kMaxLag, so at their pace a write this late
+  // still lands on a sample that is open; a file is mixed up to this lag.
+  static constexpr EmuTime kMaxThreadLag = 4 * kNanosPerMs;
+  // While a wait loop's condition is not met and only the timer counts, its ticks run in
+  // batches, the first this late: two or three ticks a wake-up, each at its own time.
+  static constexpr EmuTime kWaitBatch = 2100 * 1000;
 
   explicit Machine(MachineConfig config);
   ~Machine();
