@@ -487,7 +487,7 @@ void Machine::sleepTakingInterrupts(EmuTime until, const WakeGoal& goal) {
     }
     const EmuTime host = hostNow();
     if (scheduler_.runNext(host)) continue;
-    if (goal.atRest && reached()) break;
+    if (reached()) break;  // also after a delivery by another thread
     if (host >= until) break;
     const EmuTime next = nextEventTime();
     EmuTime wakeAt = std::min(next, until);
