@@ -179,6 +179,7 @@ void TRhythmApp::handleEvent(TEvent& event) {
 }
 
 bool TRhythmApp::nextPassOnlyWaits() { return NextStepMustWait(); }
+bool TRhythmApp::restsUntilInput() const { return !PlaybackState.Playing; }
 
 void TRhythmApp::stopPlayback() { PlaybackState.Playing = false; }
 

@@ -31,6 +31,11 @@ bool Keyboard::waiting() const {
   return !keys_.empty();
 }
 
+bool Keyboard::inputWaiting() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return !keys_.empty() || !mouseEvents_.empty();
+}
+
 std::optional<std::uint16_t> Keyboard::peek() const {
   std::lock_guard<std::mutex> guard(mutex_);
   if (keys_.empty()) return std::nullopt;

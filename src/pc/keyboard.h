@@ -42,6 +42,7 @@ class Keyboard : public Component {
   // false when the keys waiting behind it fill kTypeAheadCapacity too.
   bool type(std::uint16_t code);
   bool waiting() const;
+  bool inputWaiting() const;  // a key or a mouse event
   std::optional<std::uint16_t> peek() const;
   std::optional<std::uint16_t> pop();
 
