@@ -3,7 +3,8 @@
 // are measured with getrusage over
 // every thread (the program's loop and views, the timer's interrupt thread, the audio pump with
 // its FM or speaker rendering); then Alt-X and Return end it. The sound goes to the null sink
-// (KLOPF_AUDIO=null), which is rendered all the same; the terminal display does not run here
+// (KLOPF_AUDIO=null), which is rendered all the same (in MIDI mode the built-in synthesizer,
+// on the card of the default BLASTER setting); the terminal display does not run here
 // (bench_terminal_display measures it). Goals: under 0.5 % of one core at rest, under 1.5 %
 // while a bar plays.
 
@@ -27,6 +28,7 @@ using bench::TypeKey;
 
 constexpr auto kSettle = 1s;    // the first steps and the roll pass before measuring
 constexpr auto kMeasured = 20s;
+constexpr std::uint32_t kMillisecondReload = 1193;
 
 struct Case {
   const char* what;
@@ -55,7 +57,16 @@ void measure(const Case& c) {
   double wall = 0, cpu = 0, programCpu = 0;
 
   std::thread user([&] {
-    std::this_thread::sleep_for(1500ms);  // the desktop is up (FM set-up alone waits 566 ms)
+    // The desktop is up once the program's 1 kHz timer runs (start-up takes about 2.5 s: FM
+    // set-up, the start picture and its fade); keys typed before would fill the buffer.
+    for (;;) {
+      {
+        auto guard = machine.lock();
+        if (machine.pit().channel0Reload() == kMillisecondReload) break;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    std::this_thread::sleep_for(300ms);
     for (int i = 0; i < c.fasterKeys; ++i) {
       TypeKey(machine, kbGrayPlus);
       std::this_thread::sleep_for(5ms);
@@ -85,7 +96,9 @@ int main() {
   std::printf("CPU at rest and while a bar plays in real time, whole program, null audio sink\n"
               "(goals < 0.5 %% of one core at rest, < 1.5 %% playing)\n");
   for (const Case& c : {Case{"FM, at rest", "FM", 0, false}, Case{"FM, tempo 80", "FM", 0, true},
-                        Case{"FM, tempo 220", "FM", 70, true}, Case{"speaker, tempo 80", "SPEAKER", 0, true}}) {
+                        Case{"FM, tempo 220", "FM", 70, true}, Case{"speaker, tempo 80", "SPEAKER", 0, true},
+                        Case{"VOC, tempo 80", "VOC", 0, true}, Case{"MIDI, tempo 80", "MIDI", 0, true},
+                        Case{"speaker-VOC, t. 80", "SPEAKERVOC", 0, true}}) {
     measure(c);
   }
   return 0;

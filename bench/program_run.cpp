@@ -23,6 +23,7 @@ ProgramDirectory::ProgramDirectory(const char* sound) : previous_(std::filesyste
   settings << std::ifstream(path_ / "klopf.sic", std::ios::binary).rdbuf();
   std::string text = settings.str();
   text.replace(text.find("Sound=FM"), 8, std::string("Sound=") + sound);
+  text.replace(text.find("IRQ=0X0007"), 10, "IRQ=0X0005");  // the card's line in the default BLASTER
   std::ofstream(path_ / "klopf.ini", std::ios::binary) << text;
   std::ofstream(path_ / "klopf", std::ios::binary);  // the program's own file, looked for at start
   std::filesystem::current_path(path_);

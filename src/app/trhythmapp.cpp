@@ -7,6 +7,7 @@
 #include "app/commands.h"
 #include "app/lesson_rule.h"
 #include "app/playback_dialog.h"
+#include "app/record_bar.h"
 #include "app/sound_dialog.h"
 #include "app/tbargridview.h"
 #include "app/text_windows.h"
@@ -15,6 +16,7 @@
 #include "app/tstepmarkerview.h"
 #include "bars/bar_definition.h"
 #include "bars/bar_file.h"
+#include "bars/bar_list_printing.h"
 #include "bars/text_file.h"
 #include "bars/user_messages.h"
 #include "config/first_start.h"
@@ -28,6 +30,8 @@
 #include "playback/playback_commands.h"
 #include "playback/playback_state.h"
 #include "playback/tbar_player.h"
+#include "songs/song_commands.h"
+#include "songs/song_playback.h"
 #include "sound/fatal_error.h"
 #include "sound/sb_driver.h"
 #include "tv/msgbox.h"
@@ -175,6 +179,7 @@ void TRhythmApp::handleEvent(TEvent& event) {
 }
 
 bool TRhythmApp::nextPassOnlyWaits() { return NextStepMustWait(); }
+bool TRhythmApp::restsUntilInput() const { return !PlaybackState.Playing; }
 
 void TRhythmApp::stopPlayback() { PlaybackState.Playing = false; }
 
@@ -235,7 +240,7 @@ bool TRhythmApp::dispatch(std::uint16_t command) {
       break;
     case cmRecord:
       stopPlayback();
-      RefusedByLessonRule(command);
+      if (!RefusedByLessonRule(command)) StartRecording(*player_);
       break;
     case cmDeleteBar:
       stopPlayback();
@@ -249,11 +254,11 @@ bool TRhythmApp::dispatch(std::uint16_t command) {
       stopPlayback();
       RunAccentDialog();
       break;
-    case cmPrintBarFile:
-    case cmNewSong:
-    case cmLoadSong:
-    case cmEditSong:
-    case cmPlaySong: stopPlayback(); break;
+    case cmPrintBarFile: stopPlayback(); PrintBarFile(); break;
+    case cmNewSong: stopPlayback(); NewSong(); break;
+    case cmLoadSong: stopPlayback(); LoadSong(); break;
+    case cmEditSong: stopPlayback(); EditSong(); break;
+    case cmPlaySong: stopPlayback(); PlaySong(*player_); break;
     case cmShowStartSettings: ShowStartSettings(); break;
     case cmHelpGeneral:
     case cmHelpEditBar:

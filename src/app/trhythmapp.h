@@ -25,6 +25,7 @@ class TRhythmApp : public TApplication, public PlaybackViews {
   std::unique_ptr<TMenuBar> initMenuBar(TRect bounds) override;
   void handleEvent(TEvent& event) override;
   bool nextPassOnlyWaits() override;
+  bool restsUntilInput() const override;
 
   // The destructor's steps up to the framework's own shutdown; also the fatal end's. Once.
   void shutDown();

@@ -63,3 +63,5 @@ void EnableInterrupts() { devices::TheMachine().enableInterrupts(); }
 void DelayMs(unsigned n) { devices::TheMachine().delay(static_cast<pc::EmuTime>(n) * pc::kNanosPerMs); }
 void DelayUs(unsigned n) { devices::TheMachine().delay(static_cast<pc::EmuTime>(n) * 1000); }
 void WaitForInterrupt() { devices::TheMachine().waitForInterrupt(); }
+void WaitUntil(bool (*condition)()) { devices::TheMachine().waitUntil(condition); }
+void WaitForInput() { devices::TheMachine().waitForInput(); }

@@ -21,6 +21,11 @@ void DelayMs(unsigned n);
 void DelayUs(unsigned n);
 // The processor's halt, for the body of a wait loop: returns after the next interrupt.
 void WaitForInterrupt();
+// The halt in a wait loop: returns once `condition` holds, looking at it after every interrupt;
+// the same as `while (!condition()) WaitForInterrupt();` at a fraction of the host's cost.
+void WaitUntil(bool (*condition)());
+// The nap of a loop with nothing to do: returns once a key or a mouse event waits.
+void WaitForInput();
 
 namespace devices {
 

@@ -2,9 +2,11 @@
 // An installed klopf (PREFIX/bin/klopf, its shipped files in PREFIX/share/klopf) keeps the
 // rule that the program runs from its own directory by working in a per-user program
 // directory, $XDG_DATA_HOME/klopf (default ~/.local/share/klopf). At every start the shipped
-// files that are missing there are copied in (a file the user has is never overwritten: bars,
-// songs and settings are theirs), a link "klopf" there names the installed program, and the
-// program then works in that directory. A program that is not installed (a build, or the
+// files that are missing there are copied in, and the program's own files (help texts,
+// lessons, samples, picture) that differ from the shipped ones are renewed, so the installation
+// check holds after an update; the user's files are never overwritten: bar files other than
+// lessons (config.tkt, ZUFALL.TKT), songs and settings are theirs. A link "klopf" there names
+// the installed program, and the program then works in that directory. A program that is not installed (a build, or the
 // directory run.sh assembles) is left as it is.
 
 #include <string>

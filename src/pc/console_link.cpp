@@ -52,7 +52,7 @@ void ConsoleLink::raiseKeyboardInterrupt() {
 }
 
 void ConsoleLink::keyTyped(std::uint16_t code) {
-  if (keyboard_.push(code)) raiseKeyboardInterrupt();  // a full buffer drops the key
+  if (keyboard_.type(code)) raiseKeyboardInterrupt();
 }
 
 // The mouse reaches the program through the keyboard controller too.

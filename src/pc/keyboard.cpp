@@ -15,9 +15,25 @@ bool Keyboard::push(std::uint16_t code) {
   return true;
 }
 
+bool Keyboard::type(std::uint16_t code) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (typeAhead_.empty() && keys_.size() < kCapacity) {
+    keys_.push_back(code);
+    return true;
+  }
+  if (typeAhead_.size() >= kTypeAheadCapacity) return false;
+  typeAhead_.push_back(code);
+  return true;
+}
+
 bool Keyboard::waiting() const {
   std::lock_guard<std::mutex> guard(mutex_);
   return !keys_.empty();
+}
+
+bool Keyboard::inputWaiting() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return !keys_.empty() || !mouseEvents_.empty();
 }
 
 std::optional<std::uint16_t> Keyboard::peek() const {
@@ -31,6 +47,10 @@ std::optional<std::uint16_t> Keyboard::pop() {
   if (keys_.empty()) return std::nullopt;
   const std::uint16_t code = keys_.front();
   keys_.pop_front();
+  if (!typeAhead_.empty()) {
+    keys_.push_back(typeAhead_.front());
+    typeAhead_.pop_front();
+  }
   return code;
 }
 

@@ -3,7 +3,9 @@
 // of 15 keystrokes, each the PC's 16-bit key code (scan code high byte, character low byte:
 // F2 0x3C00, Alt-X 0x2D00, grey + 0x4E2B, Esc 0x011B). The host's terminal input fills it; a
 // key a reader leaves in it is there for the next reader. A full buffer drops further keys,
-// as the BIOS does (it beeps). A key typed on the host raises interrupt line 1, as the PC's
+// as the BIOS does (it beeps). Keys from the host's terminal come faster than hands type (a
+// pasted file name, a macro of the terminal): those the full buffer cannot take wait behind it,
+// as they would in the terminal's own input queue, and move in as the reader takes keys. A key typed on the host raises interrupt line 1, as the PC's
 // keyboard controller does, so a reader halted in WaitForInterrupt wakes at once; the BIOS's
 // handler for it (interruptHandler) only acknowledges the interrupt.
 
@@ -33,8 +35,14 @@ class Keyboard : public Component {
   // The BIOS keyboard interrupt handler (vector 9): end of interrupt to the master controller.
   static void interruptHandler();
 
+  static constexpr std::size_t kTypeAheadCapacity = 256;
+
   bool push(std::uint16_t code);  // false when the buffer is full
+  // A key from the host's terminal: into the buffer, or behind it while the buffer is full;
+  // false when the keys waiting behind it fill kTypeAheadCapacity too.
+  bool type(std::uint16_t code);
   bool waiting() const;
+  bool inputWaiting() const;  // a key or a mouse event
   std::optional<std::uint16_t> peek() const;
   std::optional<std::uint16_t> pop();
 
@@ -46,6 +54,7 @@ class Keyboard : public Component {
  private:
   mutable std::mutex mutex_;
   std::deque<std::uint16_t> keys_;
+  std::deque<std::uint16_t> typeAhead_;  // the terminal's keys behind the full buffer
   std::deque<MouseEvent> mouseEvents_;
   MouseEvent mouse_{MouseEvent::Kind::Move, 0, 0, 0, false};
 };

@@ -1,5 +1,7 @@
 #include "pc/machine.h"
 
+#include "pc/keyboard.h"
+
 #include <linux/futex.h>
 #include <pthread.h>
 #include <sys/prctl.h>
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace pc {
 namespace {
@@ -27,6 +30,13 @@ constexpr EmuTime kNever = INT64_MAX;
 // takes it: a sleeper that leaves sets it a period on before it rings, and it rings only for a
 // sleeper that overslept this much.
 constexpr EmuTime kBackstopGrace = kNanosPerMs / 4;
+// How late a tick of a program at rest may run: a batch's first tick runs kRestBatch late, and
+// a host that wakes later than that still stamps it with its own time up to this limit.
+constexpr EmuTime kRestLagLimit = 2 * Machine::kRestBatch;
+
+bool isInterruptControllerPort(std::uint16_t port) {
+  return port == 0x20 || port == 0x21 || port == 0xA0 || port == 0xA1;
+}
 // How long the audio device's pulls are watched for a mix that runs behind its place, and how
 // far behind it may run before it catches up (a device that pulls on time once in a window
 // shows no lag).
@@ -125,6 +135,8 @@ struct Machine::ThreadState {
   bool tuned = false;    // timer slack lowered for precise wake-ups
   bool takesInterrupts = false;  // in a wait or delivery that looks for due work before it sleeps
   bool sleeping = false;         // counted among the machine's sleepers
+  bool handlerTouchedDevice = false;  // a handler accessed a port besides the interrupt controllers'
+  EmuTime lagLimit = kMaxThreadLag;  // larger while ticks of a program at rest run late
 };
 
 Machine::ThreadState& Machine::threadState() {
@@ -195,7 +207,7 @@ EmuTime Machine::hostNow() const { return steadyNanos() - hostEpoch_; }
 EmuTime Machine::now() {
   if (isVirtual()) return virtualNow_.load();
   ThreadState& self = threadState();
-  EmuTime t = hostNow() - std::clamp<EmuTime>(self.lag, 0, kMaxLag);
+  EmuTime t = hostNow() - std::clamp<EmuTime>(self.lag, 0, self.lagLimit);
   if (t < self.last) t = self.last;
   self.last = t;
   return t;
@@ -238,6 +250,7 @@ void Machine::setBackstop(EmuTime at) {
 
 void Machine::portOut(std::uint16_t port, std::uint8_t value) {
   const EmuTime t = now();
+  noteHandlerAccess(port);
   {
     auto guard = lock();
     if (!isVirtual()) runDueEvents(t);
@@ -249,11 +262,19 @@ void Machine::portOut(std::uint16_t port, std::uint8_t value) {
 
 std::uint8_t Machine::portIn(std::uint16_t port) {
   const EmuTime t = now();
+  noteHandlerAccess(port);
   auto guard = lock();
   if (!isVirtual()) runDueEvents(t);
   const std::uint8_t value = bus_.read(port, t);
   watchForDueWork();
   return value;
+}
+
+// A handler that reaches a device besides the interrupt controllers may be heard: the ticks of
+// a program at rest then run on time again.
+void Machine::noteHandlerAccess(std::uint16_t port) {
+  ThreadState& self = threadState();
+  if (self.inHandler && !isInterruptControllerPort(port)) self.handlerTouchedDevice = true;
 }
 
 void Machine::afterPortWrite() {
@@ -300,7 +321,9 @@ bool Machine::interruptsEnabled() const {
 
 // Takes every request the controllers let through and runs its handler, with the interrupt
 // flag held. In real time this blocks while the program has interrupts disabled.
-void Machine::deliverPending() {
+// `runEvents`: raise the device events that have fallen due first (a sleeper that takes
+// interrupts runs them itself, one at a time).
+void Machine::deliverPending(bool runEvents) {
   ThreadState& self = threadState();
   std::unique_lock<std::mutex> cpu(cpuMutex_, std::defer_lock);
   if (!isVirtual()) cpu.lock();
@@ -310,12 +333,12 @@ void Machine::deliverPending() {
     {
       auto guard = lock();
       if (stopping_) return;
-      if (!isVirtual()) runDueEvents(hostNow());
+      if (!isVirtual() && runEvents) runDueEvents(hostNow());
       auto taken = pic_.acknowledge();
       if (!taken) return;
       delivery = *taken;
       handler = vectors_[delivery.vector];
-      if (!isVirtual()) self.lag = std::min(hostNow() - delivery.requestedAt, kMaxLag);
+      if (!isVirtual()) self.lag = std::min(hostNow() - delivery.requestedAt, self.lagLimit);
       if (trace_) trace_->interrupt(isVirtual() ? virtualNow_.load() : now(), delivery.vector, delivery.line);
     }
     self.cpuDepth = 1;
@@ -355,10 +378,10 @@ void Machine::delay(EmuTime duration) {
     std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
         std::chrono::nanoseconds(target + hostEpoch_)));
   } else {  // interrupts enabled: the sleep takes the ticks that fall in it, as a halt does
-    sleepTakingInterrupts(target, false);
+    sleepTakingInterrupts(target, WakeGoal{});
   }
   // The wait ends exactly `duration` later on the emulated clock, whatever the host overslept.
-  self.lag = std::min(hostNow() - target, kMaxLag);
+  self.lag = std::min(hostNow() - target, self.lagLimit);
   self.last = std::max(self.last, target);
 }
 
@@ -387,23 +410,61 @@ void Machine::waitForInterrupt() {
     delay(kNanosPerMs);
     return;
   }
-  sleepTakingInterrupts(kNever, true);
+  sleepTakingInterrupts(kNever, WakeGoal{.anyInterrupt = true});
   // The program goes on at the time of the interrupt that woke it.
-  self.lag = std::min(hostNow() - lastDeliveredAt_.load(), kMaxLag);
+  self.lag = std::min(hostNow() - lastDeliveredAt_.load(), kMaxThreadLag);
 }
 
-// Real time, interrupts enabled: sleeps until host time `until` or, with `untilInterrupt`, until
-// an interrupt has been handled, waking at every device event on the way to run it and deliver
-// what it raises on this thread. While it sleeps the interrupt thread's alarm stands a grace
-// behind the next event, and leaving sets it again without waking that thread: a tick costs one
-// wake-up, and an interrupt that falls while the program is busy still comes within a grace.
-void Machine::sleepTakingInterrupts(EmuTime until, bool untilInterrupt) {
+void Machine::waitUntil(bool (*condition)()) {
+  if (isVirtual() || threadState().cpuDepth > 0) {
+    while (!condition()) waitForInterrupt();
+    return;
+  }
+  if (condition()) return;
+  sleepTakingInterrupts(kNever, WakeGoal{.condition = condition});
+  threadState().lag = std::min(hostNow() - lastDeliveredAt_.load(), kMaxThreadLag);
+}
+
+bool Machine::inputWaiting() const {
+  const auto* keyboard = find<Keyboard>();
+  return keyboard == nullptr || keyboard->inputWaiting();
+}
+
+void Machine::waitForInput() {
+  if (isVirtual() || threadState().cpuDepth > 0) {
+    while (!inputWaiting()) waitForInterrupt();
+    return;
+  }
+  if (inputWaiting()) return;
+  ThreadState& self = threadState();
+  self.lagLimit = kRestLagLimit;
+  sleepTakingInterrupts(kNever, WakeGoal{.atRest = true});
+  self.lagLimit = kMaxThreadLag;
+  self.lag = std::min(hostNow() - lastDeliveredAt_.load(), kMaxThreadLag);
+}
+
+// Real time, interrupts enabled: sleeps until host time `until` or until the goal is reached,
+// waking at every device event on the way to run it and deliver what it raises on this thread.
+// Events that fell due while it slept run one at a time, each interrupt taken before the next
+// is raised, so a late wake-up loses no tick. While it sleeps the interrupt thread's alarm
+// stands a grace behind its wake-up, and leaving sets it again without waking that thread: a
+// tick costs one wake-up, and an interrupt that falls while the program is busy still comes
+// within a grace. While the timer's is the only event and its handler only counts, the
+// sleeper wakes a batch's time after the next tick and runs the ticks that fell due since:
+// kRestBatch at rest, kWaitBatch in a wait loop, whose condition may hold after any tick.
+void Machine::sleepTakingInterrupts(EmuTime until, const WakeGoal& goal) {
   ThreadState& self = threadState();
   if (!self.tuned) {
     prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
     self.tuned = true;
   }
   const std::uint64_t seen = delivered_.load();
+  const auto reached = [&] {
+    if (goal.anyInterrupt) return delivered_.load() != seen;
+    if (goal.condition != nullptr) return goal.condition();
+    return goal.atRest && inputWaiting();
+  };
+  bool ticksUnheard = goal.atRest || goal.condition != nullptr;
   self.takesInterrupts = true;
   auto guard = lock();
   ++sleepers_;
@@ -412,31 +473,44 @@ void Machine::sleepTakingInterrupts(EmuTime until, bool untilInterrupt) {
     // Read before looking, so that a delivery or a call after the look ends the sleep at once.
     const std::uint32_t word = wakeWord_.load();
     if (stopping_) break;
-    const EmuTime host = hostNow();
-    runDueEvents(host);
-    if (untilInterrupt && delivered_.load() != seen) break;
     if (pic_.hasDeliverable()) {
       guard.unlock();
-      deliverPending();
+      self.handlerTouchedDevice = false;
+      deliverPending(false);
+      if (self.handlerTouchedDevice) ticksUnheard = false;
+      // At rest the ticks that fell due are all run first: none of them can bring input.
+      const bool done = !goal.atRest && reached();
       guard.lock();
+      if (done) break;
       continue;
     }
+    const EmuTime host = hostNow();
+    if (scheduler_.runNext(host)) continue;
+    if (reached()) break;  // also after a delivery by another thread
     if (host >= until) break;
     const EmuTime next = nextEventTime();
+    EmuTime wakeAt = std::min(next, until);
+    heldEventsFrom_ = kNever;
+    if (ticksUnheard && next != kNever && scheduler_.pending() == 1 && sleepers_.load() == 1) {
+      wakeAt = std::min(next + (goal.atRest ? kRestBatch : kWaitBatch), until);
+      heldEventsFrom_ = next;
+    }
     sleepersCover_ = next;
-    if (next != kNever && backstopAt_ < next + kBackstopGrace) setBackstop(next + kBackstopGrace);
-    const EmuTime wakeAt = std::min(next, until);
+    sleepersWakeAt_ = wakeAt;
+    if (wakeAt != kNever && backstopAt_ < wakeAt + kBackstopGrace) setBackstop(wakeAt + kBackstopGrace);
     guard.unlock();
     futexWaitUntil(wakeWord_, word, wakeAt == kNever ? kNever : wakeAt + hostEpoch_);
     guard.lock();
   }
   --sleepers_;
+  heldEventsFrom_ = kNever;
   self.sleeping = false;
   self.takesInterrupts = false;
   const EmuTime next = nextEventTime();
   if (sleepers_.load() > 0) {
     if (pic_.hasDeliverable() || next < sleepersCover_) wakeSleepers();
   } else if (!stopping_) {
+    sleepersWakeAt_ = 0;
     setBackstop(pic_.hasDeliverable() ? hostNow() : next == kNever ? kNever : next + kBackstopGrace);
   }
 }
@@ -495,10 +569,18 @@ void Machine::finishAudio() {
     pumpVirtualAudio(0);
   } else if (!sink_->pullsSamples()) {
     auto guard = lock();
-    mixer_.mixTo(samplePosition(hostNow() - kMaxLag), mixBuffer_);
+    mixer_.mixTo(samplePosition(hostNow() - kMaxThreadLag), mixBuffer_);
     sink_->write(mixBuffer_.data(), mixBuffer_.size());
   }
   sink_->finish();
+}
+
+void Machine::replaceAudioSink(std::unique_ptr<host::AudioSink> sink) {
+  if (!isVirtual()) throw std::logic_error("the audio sink can be replaced in virtual time only");
+  pumpVirtualAudio(true);
+  auto guard = lock();
+  sink_->finish();
+  sink_ = std::move(sink);
 }
 
 // Feeds a file or the null sink in real time. Nobody listens to these while they are written,
@@ -507,8 +589,8 @@ void Machine::audioPumpLoop() {
   std::vector<float> buffer;
   auto guard = lock();
   while (!stopping_) {
-    const EmuTime upTo = hostNow() - kMaxLag;
-    runDueEvents(upTo);
+    const EmuTime upTo = hostNow() - kMaxThreadLag;
+    runDueEvents(std::min(upTo, heldEventsFrom_ - 1));
     watchForDueWork();
     mixer_.mixTo(samplePosition(upTo), buffer);
     sink_->write(buffer.data(), buffer.size());
@@ -517,7 +599,8 @@ void Machine::audioPumpLoop() {
 }
 
 // Called from the audio device's thread: the mix runs the sink's latency behind the present,
-// so every port write of the program (never older than kMaxLag) is still ahead of it.
+// so the port writes of the program (which trail the host by at most kMaxThreadLag) are
+// still ahead of it at the device's pace.
 void Machine::pullAudio(float* out, std::size_t frames) {
   auto guard = lock();
   const EmuTime host = hostNow();
@@ -540,7 +623,7 @@ void Machine::pullAudio(float* out, std::size_t frames) {
     leastBehind_ = INT64_MAX;
     windowStart_ = host;
   }
-  runDueEvents(host - kMaxLag);
+  runDueEvents(std::min(host - kMaxLag, heldEventsFrom_ - 1));
   watchForDueWork();
   const std::int64_t end = std::min<std::int64_t>(start + static_cast<std::int64_t>(frames), newest);
   mixer_.mixTo(end, mixBuffer_);
@@ -566,7 +649,7 @@ void Machine::interruptThreadLoop() {
     if (sleepers_.load() > 0) {
       // The sleepers take the next event themselves; a handler of ours may have brought it forward.
       if (next < sleepersCover_) wakeSleepers();
-      setBackstop(next == kNever ? kNever : next + kBackstopGrace);
+      setBackstop(next == kNever ? kNever : std::max(next, sleepersWakeAt_) + kBackstopGrace);
     } else {
       setBackstop(next);
     }

@@ -16,8 +16,8 @@
 // is busy: its alarm stands at the next event while nobody waits and a grace behind it while
 // someone does, and a thread that stops waiting sets it again without waking it.
 // A thread's emulated time after a wait is the time of the event that ended it and then runs
-// on with the host clock, never more than kMaxLag behind it, so the sound of a step starts
-// exactly on its tick whatever the host's jitter.
+// on with the host clock, never more than kMaxThreadLag behind it, so the sound of a step
+// starts exactly on its tick whatever the host's jitter.
 // Virtual time: no thread; waits advance the clock from event to event and run the handlers
 // on the calling thread.
 
@@ -54,8 +54,15 @@ class Component {
 
 class Machine {
  public:
-  // How far a thread's emulated time may trail the host clock in real time.
+  // How far behind the host clock the mix of an audio device may reach at most.
   static constexpr EmuTime kMaxLag = 2 * kNanosPerMs;
+  // How far a thread's emulated time may trail the host clock in real time. The device's
+  // pulls keep the mix two of its buffers behind kMaxLag, so at their pace a write this late
+  // still lands on a sample that is open; a file is mixed up to this lag.
+  static constexpr EmuTime kMaxThreadLag = 4 * kNanosPerMs;
+  // While a wait loop's condition is not met and only the timer counts, its ticks run in
+  // batches, the first this late: two or three ticks a wake-up, each at its own time.
+  static constexpr EmuTime kWaitBatch = 2100 * 1000;
 
   explicit Machine(MachineConfig config);
   ~Machine();
@@ -82,6 +89,16 @@ class Machine {
   void delay(EmuTime duration);
   // The processor's halt: returns once the next interrupt has been handled.
   void waitForInterrupt();
+  // The halt in a wait loop: returns once `condition` holds (at once if it holds already),
+  // looking at it after every interrupt, as `while (!condition()) waitForInterrupt();` does;
+  // in real time the caller is not woken for the interrupts after which it does not hold.
+  void waitUntil(bool (*condition)());
+  // The halt of a program at rest: returns once a key or a mouse event waits in the keyboard
+  // controller. No timer tick can bring one, so in real time the ticks that only count (their
+  // handlers touch nothing but the interrupt controller) are run in batches, each at its own
+  // emulated time, kRestBatch apart; a key ends the wait at once.
+  void waitForInput();
+  static constexpr EmuTime kRestBatch = 16 * kNanosPerMs;
 
   // The calling thread's emulated present.
   EmuTime now();
@@ -91,6 +108,9 @@ class Machine {
   void runUntil(EmuTime t);
   // Sends the sound made up to now to the sink and completes it (file header, device close).
   void finishAudio();
+  // Virtual time: the sound made up to now goes to the sink in force, which is completed; from
+  // now on the sound goes to `sink` (a recording that starts at this moment).
+  void replaceAudioSink(std::unique_ptr<host::AudioSink> sink);
 
   // --- What devices and their owners use; call the accessors under lock() ---
   std::unique_lock<std::mutex> lock() { return std::unique_lock<std::mutex>(busMutex_); }
@@ -110,10 +130,19 @@ class Machine {
     components_.push_back(std::move(component));
     return ref;
   }
+  // The program asks on every pass of its loop (the keyboard), so each thread remembers the
+  // answer for the machine it asked last; a component stays until its machine goes.
   template <class T>
   T* find() const {
+    thread_local std::uint64_t foundOn = 0;
+    thread_local T* found = nullptr;
+    if (foundOn == id_) return found;
     for (const auto& c : components_) {
-      if (auto* p = dynamic_cast<T*>(c.get())) return p;
+      if (auto* p = dynamic_cast<T*>(c.get())) {
+        foundOn = id_;
+        found = p;
+        return p;
+      }
     }
     return nullptr;
   }
@@ -136,9 +165,19 @@ class Machine {
   void watchForDueWork();
   void setBackstop(EmuTime at);
 
-  void deliverPending();
+  // What ends a sleep that takes interrupts besides its time: any interrupt, or a condition
+  // after an interrupt; `atRest`: the ticks may be run late (waitForInput).
+  struct WakeGoal {
+    bool anyInterrupt = false;
+    bool (*condition)() = nullptr;
+    bool atRest = false;
+  };
+
+  void deliverPending(bool runEvents = true);
   void afterPortWrite();
-  void sleepTakingInterrupts(EmuTime until, bool untilInterrupt);
+  bool inputWaiting() const;
+  void noteHandlerAccess(std::uint16_t port);
+  void sleepTakingInterrupts(EmuTime until, const WakeGoal& goal);
   void wakeSleepers();
 
   void advanceVirtual(EmuTime target, bool deliver);
@@ -180,6 +219,10 @@ class Machine {
   std::atomic<int> sleepers_{0};           // changed under the bus lock
   EmuTime sleepersCover_ = 0;              // under the bus lock: the sleepers wake for events up to it
   EmuTime backstopAt_ = 0;                 // under the bus lock: when the alarm rings
+  EmuTime sleepersWakeAt_ = 0;             // under the bus lock: when the sleepers wake at the latest
+  // Under the bus lock: the events from this time on are left to a sleeper at rest, which runs
+  // them late one by one; the audio pulls do not raise them first (kNever: none left).
+  EmuTime heldEventsFrom_ = INT64_MAX;
   std::atomic<EmuTime> lastDeliveredAt_{0};
   bool stopping_ = false;                  // under the bus lock
   bool audioFinished_ = false;

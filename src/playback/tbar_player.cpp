@@ -58,7 +58,7 @@ void TBarPlayer::Roll() {
 void TBarPlayer::PlayStep(double tempo) {
   stepTime_ = StepTimeMs(tempo, stepTime_);
   const std::uint16_t countdown = WithJitter(stepTime_);
-  while (MillisecondTimer.StepCountdown.load() != 0) WaitForInterrupt();
+  WaitUntil([] { return MillisecondTimer.StepCountdown.load() == 0; });
   MillisecondTimer.StepCountdown.store(countdown);
   const std::size_t step = PlaybackState.CurrentStep;
   PlayVoice(BassRow[step], SnareRow[step], BarDefinition.HiHatMarks[step]);

@@ -1,5 +1,7 @@
 #include "sound/play_voice.h"
 
+#include <utility>
+
 #include "devices/device_access.h"
 #include "playback/playback_state.h"
 #include "sound/fm_rhythm.h"
@@ -32,7 +34,14 @@ void PlaySpeaker(std::uint8_t code) {
   SpeakerOff();
 }
 
+VoiceObserver& Observer() {
+  static VoiceObserver observer;
+  return observer;
+}
+
 }  // namespace
+
+void SetVoiceObserver(VoiceObserver observer) { Observer() = std::move(observer); }
 
 std::uint8_t VoiceCode(char bassMark, char snareMark, char hiHatMark) {
   std::uint8_t code = kVoiceRhythmOn;
@@ -44,6 +53,7 @@ std::uint8_t VoiceCode(char bassMark, char snareMark, char hiHatMark) {
 
 void PlayVoice(char bassMark, char snareMark, char hiHatMark) {
   const std::uint8_t code = VoiceCode(bassMark, snareMark, hiHatMark);
+  if (const VoiceObserver& observer = Observer()) observer(code);
   switch (const std::int16_t mode = SoundMode.load()) {
     case smFm:
       PlayFm(code);

@@ -3,6 +3,7 @@
 // marks folded into a VoiceCode and sounded in the SoundMode in force.
 
 #include <cstdint>
+#include <functional>
 
 // VoiceCode bits; they follow the FM chip's rhythm register.
 constexpr std::uint8_t kVoiceRhythmOn = 0x20;  // always set
@@ -15,3 +16,8 @@ std::uint8_t VoiceCode(char bassMark, char snareMark, char hiHatMark);
 // Sounds the code of the marks and returns when the mode's output is done (about 84 ms in
 // FM, 70 ms on the speaker).
 void PlayVoice(char bassMark, char snareMark, char hiHatMark);
+
+// Told every VoiceCode that PlayVoice sounds, before it sounds (offline rendering writes the
+// steps' drums as MIDI notes); an empty function removes it.
+using VoiceObserver = std::function<void(std::uint8_t code)>;
+void SetVoiceObserver(VoiceObserver observer);

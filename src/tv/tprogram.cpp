@@ -106,12 +106,19 @@ void TProgram::idle() {
     commandSetChanged = false;
     message(this, evBroadcast, cmCommandSetChanged, nullptr);  // to the views, see message()
   }
-  // A nap until the next interrupt (the next timer tick or a key) so that a desktop at rest
-  // does not spin a core. It ends on a tick, so a step that the tick lets through starts on
-  // that tick and not a nap's length later; and it never happens while a step is due now.
-  // A dialog or menu above the application runs passes of its own, which do no timed work.
+  // A nap when the next pass could do nothing but wait (never while a step is due now; a dialog
+  // or menu above the application runs passes of its own, which do no timed work): until input
+  // comes, so that a desktop at rest does not spin a core; or, while a mouse button is held (it
+  // repeats on the clock) or the program has work on the clock, until the next interrupt (a tick
+  // or a key), so that a step that the tick lets through starts on that tick.
   const bool applicationPassNext = !modalAboveApplication(*this);
-  if (pending_.empty() && !dos::KeyWaiting() && (!applicationPassNext || nextPassOnlyWaits())) WaitForInterrupt();
+  if (pending_.empty() && !dos::KeyWaiting() && (!applicationPassNext || nextPassOnlyWaits())) {
+    if (mouseHeld_ || !restsUntilInput()) {
+      WaitForInterrupt();
+    } else {
+      WaitForInput();
+    }
+  }
 }
 
 bool TProgram::isValidView(TView& view) {
@@ -166,7 +173,7 @@ bool TProgram::readInput(TEvent& event) {
     if (now - lastMouseAutoMs_ >= kMouseAutoMs) {
       const dos::MouseEvent m = dos::MouseState();
       mouseHeld_ = m.buttons != 0;
-      if (mouseHeld_) {
+      if (mouseHeld_ || !restsUntilInput()) {
         lastMouseAutoMs_ = now;
         event = TEvent{};
         event.what = evMouseAuto;

@@ -9,9 +9,10 @@
 // started here: the display that shows video memory in the terminal is the host's.
 //
 // The loop: getEvent returns an empty event (evNothing) at once when no input waits, after
-// idle(), so handleEvent runs on every pass; idle() naps until the next interrupt (a timer tick
-// or a key), at most a tick of the program's 1 kHz timer, but only when nothing waits and
-// nextPassOnlyWaits() says the next pass could do nothing but wait anyway.
+// idle(), so handleEvent runs on every pass; idle() naps only when nothing waits and
+// nextPassOnlyWaits() says the next pass could do nothing but wait anyway: until input comes,
+// or, while the program has work of its own on the clock (restsUntilInput() false), until the
+// next interrupt (a timer tick or a key), at most a tick of the program's 1 kHz timer.
 
 #include <cstdint>
 #include <deque>
@@ -49,6 +50,10 @@ class TProgram : public TGroup {
   // idle() may nap; an application whose passes do timed work (a step due now) says no. Not
   // asked while a dialog or menu runs above the application: their passes do no such work.
   virtual bool nextPassOnlyWaits() { return true; }
+  // Whether only input can give the loop work. The framework's loop passes on every tick (a
+  // program may look at the clock in its handleEvent); a program that knows its passes do no
+  // work without input says true while that holds, and its nap lasts until input comes.
+  virtual bool restsUntilInput() const { return false; }
   // Checks a new view: nullptr (and the view destroyed) when memory is low or it is invalid.
   template <class T>
   std::unique_ptr<T> validView(std::unique_ptr<T> view) {

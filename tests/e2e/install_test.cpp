@@ -96,9 +96,12 @@ TEST_F(InstalledKlopf, WorksInItsPerUserDirectoryAndKeepsTheUsersFiles) {
       "        X X X X X X X X X X X X X X X X \r\n";
   std::ofstream(userDir() / "config.tkt", std::ios::binary | std::ios::trunc) << ownBars;
   fs::remove(userDir() / "LEER.VOC");
+  // A help text as an earlier version shipped it: the installation check would refuse it.
+  std::ofstream(userDir() / "ALLGEM.HLP", std::ios::binary | std::ios::app) << "older\r\n";
   startAndQuit(false);
   EXPECT_EQ(readFile(userDir() / "config.tkt"), ownBars);
   EXPECT_TRUE(fs::is_regular_file(userDir() / "LEER.VOC")) << "a missing shipped file comes back";
+  EXPECT_EQ(readFile(userDir() / "ALLGEM.HLP"), readFile(root_ / "prefix" / "share" / "klopf" / "ALLGEM.HLP"));
 }
 
 TEST(KlopfCommandLine, HelpVersionAndAnythingElse) {

@@ -198,6 +198,37 @@ TEST(KlopfTest, OptionsTempo120AndTheStartSettingsWindow) {
   EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
 }
 
+// A user loads the first lesson through "Taktliste Laden": its first bar comes in and its text
+// opens in a window below the bar grid, which stays in sight.
+TEST(KlopfTest, LoadingALessonOpensItsTextBesideTheDesktop) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  ProgramDirectory directory;
+  TmuxSession tmux("cd '" + directory.path() + "' && ./klopf", 100, 30, "KLOPF_AUDIO=null");
+  ASSERT_TRUE(tmux.waitFor("Takt 014   Tempo  80")) << tmux.capture();
+
+  tmux.sendKeys({"M-l"});
+  ASSERT_TRUE(tmux.waitFor("Taktdatei laden :")) << tmux.capture();
+  tmux.sendText("LESSON1.TKT");
+  tmux.sendKeys({"Enter"});
+  ASSERT_TRUE(tmux.waitFor("LESSON1.les")) << tmux.capture();
+  EXPECT_TRUE(tmux.waitFor("LEKTION 1")) << tmux.capture();
+  EXPECT_TRUE(tmux.waitFor("Takt 104   Tempo  80")) << tmux.capture();
+  const std::string screen = tmux.capture();
+  EXPECT_EQ(rowOf(screen, "LESSON1.les"), 10) << screen;
+  EXPECT_NE(rowOf(screen, "12341234"), -1) << screen;
+
+  // The lesson file is read-only for the bar commands.
+  tmux.sendKeys({"F5"});
+  EXPECT_TRUE(tmux.waitFor("Speichern in LESSON*.* Dateien")) << tmux.capture();
+  EXPECT_TRUE(tmux.waitFor("nicht erlaubt !")) << tmux.capture();
+  tmux.sendKeys({"Enter"});
+
+  tmux.sendKeys({"M-x"});
+  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
+  tmux.sendKeys({"Enter"});
+  EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+}
+
 // A file size limit's signal does not end the program (its writes fail instead); the host's
 // notices go to klopf.log while the desktop is shown and come on the normal screen after it.
 TEST(KlopfTest, SigxfszIsIgnoredAndNoticesWaitInTheLogUntilTheEnd) {
@@ -271,6 +302,78 @@ TEST(KlopfTest, ADumbTerminalIsRefused) {
   EXPECT_NE(screen.find("klopf: the terminal (TERM=dumb) cannot place the cursor"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("Takt"), std::string::npos) << screen;
   EXPECT_EQ(tmux.paneFlag("alternate_on"), "0");
+}
+
+}  // namespace
+
+namespace {
+
+// A user records eight strokes against the click at tempo 40 and stores them, plays a song
+// file, and prints the bar file to the printer file KLOPF_PRINTER names.
+TEST(KlopfTest, RecordABarPlayASongAndPrintTheBarFile) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  ProgramDirectory directory;
+  std::ofstream(directory.path() + "/PLAY.SNG", std::ios::binary) << "014280 \r\n";
+  const std::string printer = directory.path() + "/printer.txt";
+  TmuxSession tmux("cd '" + directory.path() + "' && ./klopf", 100, 30,
+                   "KLOPF_AUDIO=null KLOPF_PRINTER='" + printer + "'");
+  ASSERT_TRUE(tmux.waitFor("Takt 014   Tempo  80")) << tmux.capture();
+
+  tmux.sendKeys({"M-u"});
+  ASSERT_TRUE(tmux.waitFor("Noten ausrichten")) << tmux.capture();
+  tmux.sendKeys({"M-o"});
+  ASSERT_TRUE(tmux.waitFor("Esc Tempoeinstelung beenden")) << tmux.capture();
+  for (int i = 0; i < 25; ++i) tmux.sendText("-");  // down to 40, no further
+  ASSERT_TRUE(tmux.waitFor("Tempo  40")) << tmux.capture();
+  tmux.sendKeys({"Escape"});
+  ASSERT_TRUE(tmux.waitFor("Aufnahme-Start mit F9 = Base oder F10 = Snare")) << tmux.capture();
+  // Eight strokes on the first eight sixteenths (375 ms at tempo 40), bass drum and snare in turn.
+  const auto start = std::chrono::steady_clock::now();
+  for (int step = 0; step < 8; ++step) {
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(375 * step));
+    tmux.sendKeys({step % 2 == 0 ? "F9" : "F10"});
+  }
+  // The recording ends when the last step begins; Esc ends the playback that follows.
+  std::this_thread::sleep_until(start + std::chrono::milliseconds(375 * 15 + 1500));
+  tmux.sendKeys({"Escape"});
+  ASSERT_TRUE(tmux.waitFor("Takt neu Ausrichten ?", std::chrono::seconds(15))) << tmux.capture();
+  tmux.sendKeys({"M-n"});
+  ASSERT_TRUE(tmux.waitFor("Speichern als")) << tmux.capture();
+  tmux.sendText("055");
+  tmux.sendKeys({"Enter"});
+  EXPECT_TRUE(tmux.waitFor("Takt 055   Tempo  40")) << tmux.capture();
+  std::ifstream barFile(directory.path() + "/config.tkt", std::ios::binary);
+  const std::string bars((std::istreambuf_iterator<char>(barFile)), std::istreambuf_iterator<char>());
+  EXPECT_NE(bars.find("055  15 00990099009900990000000000000000\r\n"
+                      "        99009900990099000000000000000000\r\n"
+                      "        X   X   X   X   X   X   X   X   \r\n"),
+            std::string::npos)
+      << bars;
+
+  // The song is empty, so it is chosen first; its row plays bar 014 twice at tempo 80.
+  tmux.sendKeys({"M-y"});
+  ASSERT_TRUE(tmux.waitFor("Song laden :")) << tmux.capture();
+  tmux.sendText("play.sng");
+  tmux.sendKeys({"Enter"});
+  EXPECT_TRUE(tmux.waitFor("Takt 014   Tempo  80")) << tmux.capture();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2 * 16 * 188 + 500));  // the song reads keys until it ends
+
+  tmux.sendKeys({"M-r"});
+  ASSERT_TRUE(tmux.waitFor("Drucker eingeschalten ?", std::chrono::seconds(10))) << tmux.capture();
+  tmux.sendKeys({"Enter"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::ifstream printed(printer, std::ios::binary);
+  const std::string printout((std::istreambuf_iterator<char>(printed)), std::istreambuf_iterator<char>());
+  EXPECT_NE(printout.find("        Takt : 014\r\n"), std::string::npos) << printout;
+  EXPECT_NE(printout.find("        Takt : 055\r\n        X   X   X   X   X   X   X   X   \r\n"
+                          "          S   S   S   S                 \r\n"),
+            std::string::npos)
+      << printout;
+
+  tmux.sendKeys({"M-x"});
+  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
+  tmux.sendKeys({"Enter"});
+  EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
 }
 
 }  // namespace

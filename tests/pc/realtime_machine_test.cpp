@@ -87,4 +87,50 @@ TEST_F(RealtimeMachineTest, RequestFromAnotherThreadEndsTheHalt) {
   EXPECT_EQ(keyInterrupts, 1);
 }
 
+std::atomic<int> countdown{0};
+std::atomic<pc::EmuTime> countdownEndedAt{0};
+void countdownHandler() {
+  ++ticks;
+  if (countdown > 0 && --countdown == 0) countdownEndedAt = devices::TheMachine().now();
+  PortOut(0x20, 0x20);
+}
+
+// A wait loop that says what it waits for is not woken for every tick, and the ticks still
+// come one by one: the wait ends after the countdown's ticks, and the program goes on from
+// the time of the tick that ended it (loosely bounded: a loaded host wakes late).
+TEST_F(RealtimeMachineTest, WaitUntilEndsOnTheTickThatMeetsTheCondition) {
+  for (const int ms : {1, 7, 60}) {
+    DisableInterrupts();
+    SetIntVector(8, countdownHandler);
+    const int before = ticks;
+    countdown = ms;
+    EnableInterrupts();
+    WaitUntil([] { return countdown.load() == 0; });
+    const pc::EmuTime now = devices::TheMachine().now();
+    EXPECT_GE(ticks - before, ms) << ms;
+    EXPECT_LE(now - countdownEndedAt.load(), 20 * pc::kNanosPerMs) << ms;
+    EXPECT_GE(now, countdownEndedAt.load()) << ms;
+  }
+}
+
+// At rest the ticks run in batches, and the ones that fell due are all run; a key ends the
+// wait at once.
+TEST_F(RealtimeMachineTest, WaitForInputCountsTheTicksAndEndsOnAKey) {
+  pc::Machine& machine = devices::TheMachine();
+  const int before = ticks;
+  const auto start = std::chrono::steady_clock::now();
+  std::thread typist([&machine] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    machine.find<pc::Keyboard>()->push('k');
+    auto guard = machine.lock();
+    machine.requestInterrupt(pc::Keyboard::kInterruptLine, machine.now());
+  });
+  WaitForInput();
+  const auto waited = std::chrono::steady_clock::now() - start;
+  typist.join();
+  EXPECT_EQ(machine.find<pc::Keyboard>()->pop(), std::optional<std::uint16_t>('k'));
+  EXPECT_GE(waited, std::chrono::milliseconds(60));
+  EXPECT_GE(ticks - before, 20);  // about 60, each counted (a loaded host may lose a few)
+}
+
 }  // namespace

@@ -13,9 +13,8 @@ using namespace program_test;
 std::string numberedLines(int count, const std::string& end) {
   std::string text;
   for (int i = 1; i <= count; ++i) {
-    char line[16];
-    std::snprintf(line, sizeof line, "Zeile %03d", i);
-    text += line + end;
+    const std::string number = std::to_string(i);
+    text += "Zeile " + std::string(number.size() < 3 ? 3 - number.size() : 0, '0') + number + end;
   }
   return text;
 }

@@ -1,5 +1,6 @@
 #include "support/audio_analysis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -60,6 +61,25 @@ std::vector<std::size_t> onsets(const std::vector<float>& s, float threshold, st
       quiet = 0;
     } else {
       ++quiet;
+    }
+  }
+  return found;
+}
+
+std::vector<std::size_t> loudnessRises(const std::vector<float>& s, std::size_t window, double ratio, double floor) {
+  std::vector<std::size_t> found;
+  double bestJump = 0;
+  constexpr std::size_t kHop = 16;
+  for (std::size_t i = 0; i + window <= s.size(); i += kHop) {
+    const double before = rms(s, i >= window ? i - window : 0, i);  // a sound may begin at the first sample
+    const double after = rms(s, i, i + window);
+    if (after < floor || after < ratio * before) continue;
+    const double jump = after / std::max(before, 1e-9);
+    if (!found.empty() && i - found.back() < window) {
+      if (jump > bestJump) found.back() = i, bestJump = jump;
+    } else {
+      found.push_back(i);
+      bestJump = jump;
     }
   }
   return found;

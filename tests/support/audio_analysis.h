@@ -21,4 +21,10 @@ double energyBelow(const std::vector<float>& s, std::size_t begin, std::size_t e
 // samples at or below it: the onsets of separate sounds.
 std::vector<std::size_t> onsets(const std::vector<float>& s, float threshold, std::size_t quietGap);
 
+// Where the loudness jumps: starts of sounds that begin while an earlier one still rings. The
+// root mean square of `window` samples after a point is at least `ratio` times that of the
+// window before it (silence before the first sample) and above `floor`; rises closer than `window` to the last one found belong
+// to it, and each onset is the point of its steepest jump.
+std::vector<std::size_t> loudnessRises(const std::vector<float>& s, std::size_t window, double ratio, double floor);
+
 }  // namespace testing_support

@@ -1,0 +1,13 @@
+#pragma once
+// TRecordDialog: the dialogs of "Noten ausrichten" (the grid and step count before a
+// recording, the grid again when the user re-aligns it). Its "~H~ilfe" button's command opens
+// the recording help "AUFN.HLP" over the whole dialog, inside it.
+
+#include "tv/tdialog.h"
+
+class TRecordDialog : public TDialog {
+ public:
+  using TDialog::TDialog;
+
+  void handleEvent(TEvent& event) override;
+};

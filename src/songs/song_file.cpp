@@ -1,0 +1,87 @@
+#include "songs/song_file.h"
+
+#include <array>
+
+#include "bars/text_file.h"
+#include "bars/user_messages.h"
+#include "dos/dos_files.h"
+#include "host/cp437.h"
+#include "playback/millisecond_timer.h"
+#include "songs/song_table.h"
+#include "sound/fatal_error.h"
+#include "tv/integer_text.h"
+
+namespace {
+
+constexpr std::size_t kRecordSize = 9;
+constexpr std::size_t kBarColumns = 3;
+constexpr std::size_t kRepetitionsColumn = 3;
+constexpr std::size_t kTempoColumn = 4;
+constexpr std::size_t kTempoColumns = 3;
+constexpr std::string_view kSongTempFileName = "~songdat.tmp";
+
+// The characters of a field up to its first blank.
+std::string_view UpToBlank(std::string_view field) { return field.substr(0, field.find(' ')); }
+
+// A field by the standard integer conversion; 0 when it does not convert.
+std::int16_t NumberOf(std::string_view text) {
+  std::int16_t value = 0;
+  return StrToInt16(text, value) ? value : 0;
+}
+
+// As many bytes as the file has, up to `size`.
+std::size_t ReadUpTo(dos::DosFile& file, char* data, std::size_t size) {
+  std::size_t total = 0;
+  while (total < size) {
+    std::size_t got = 0;
+    if (file.read(data + total, size - total, got) != dos::dos_error::kNone || got == 0) break;
+    total += got;
+  }
+  return total;
+}
+
+std::string Padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.resize(width, ' ');
+  return text;
+}
+
+// The end of the song as the editor leaves it: an untouched (cleared) or emptied bar field.
+bool EndsSong(std::string_view barText) { return barText.empty() || barText == "   "; }
+
+}  // namespace
+
+bool ReadSongFile(std::string_view name) {
+  dos::DosFile file;
+  if (file.open(dos::CutFileName(name), dos::DosFile::Mode::Read) != dos::dos_error::kNone) return false;
+  std::array<char, kRecordSize * kSongRows> records{};
+  const std::size_t complete = ReadUpTo(file, records.data(), records.size()) / kRecordSize;
+  std::size_t row = 0;
+  for (; row < complete; ++row) {
+    const std::string_view record(records.data() + row * kRecordSize, kRecordSize);
+    if (record[0] == ' ') break;
+    SongTable[row].Bar = std::string(UpToBlank(record.substr(0, kBarColumns)));
+    SongTable[row].Tempo = NumberOf(UpToBlank(record.substr(kTempoColumn, kTempoColumns)));
+    SongTable[row].Repetitions = NumberOf(UpToBlank(record.substr(kRepetitionsColumn, 1)));
+  }
+  if (row < kSongRows) SongTable[row].Bar.clear();
+  return true;
+}
+
+void LoadSongFile(std::string_view name) {
+  if (ReadSongFile(name)) return;
+  ReportError(MessageKind::Error, "Songdatei kann nicht geöffnet werden!"_cp437);
+  MillisecondTimer.StepCountdown.store(0);
+  FatalExit();
+}
+
+bool WriteSongFile(std::string_view name) {
+  TextFile file;
+  bool ok = OpenTextReplacement(file, name, kSongTempFileName);
+  for (std::size_t r = 0; ok && r < kSongRows && !EndsSong(SongEditFields[r].BarText); ++r) {
+    const SongEditRow& row = SongEditFields[r];
+    ok = WriteTextLine(file, Padded(row.BarText, kBarColumns) + row.RepetitionsText + Padded(row.TempoText, kTempoColumns));
+  }
+  if (ok) return CommitTextFile(file);
+  CloseTextFile(file);  // the file stays as it was
+  return false;
+}

@@ -1,0 +1,57 @@
+#include "songs/song_playback.h"
+
+#include <algorithm>
+
+#include "bars/bar_definition.h"
+#include "bars/bar_file.h"
+#include "dos/bios_keyboard.h"
+#include "playback/playback_state.h"
+#include "playback/playback_views.h"
+#include "playback/tbar_player.h"
+#include "songs/song_commands.h"
+#include "songs/song_table.h"
+
+namespace {
+
+constexpr char kEsc = 27;
+
+void BackToTheStart() {
+  PlaybackState.CurrentStep = 0;
+  PlaybackState.RepeatCounter = 0;
+}
+
+// A row's tempo from a file may lie outside what the editor admits: above the fastest tempo
+// the row plays at the fastest, and a row without a tempo (0 or below) keeps the tempo in force.
+void SetRowTempo(std::int16_t tempo) {
+  if (tempo > 0) PlaybackSettings.Tempo = std::min<double>(tempo, kMaxTempo);
+}
+
+bool EscPressed() { return dos::KeyWaiting() && static_cast<char>(dos::ReadKey() & 0xFF) == kEsc; }
+
+// The row's bar, Repetitions times, with one roll at its start; false when Esc ended the song.
+bool PlayRow(TBarPlayer& player) {
+  if (PlaybackSettings.Repetitions <= 0) return true;
+  for (;;) {
+    PlayNextStep(player);
+    const bool rowDone = PlaybackState.CurrentStep == 0 && PlaybackState.RepeatCounter == 0;
+    if (rowDone) return true;
+    if (EscPressed()) return false;
+  }
+}
+
+}  // namespace
+
+void PlaySong(TBarPlayer& player) {
+  if (SongTable[0].Bar.empty()) ChooseAndLoadSong();
+  BackToTheStart();
+  for (SongRow& row : SongTable) {
+    if (row.Bar.empty() || row.Bar[0] == ' ') break;
+    BarDefinition.BarNumber = row.Bar;
+    SetRowTempo(row.Tempo);
+    PlaybackSettings.Repetitions = row.Repetitions;
+    ReadBar(row.Bar);  // a missing bar makes the row's bar "014" for the rest of the run
+    RedrawStatusInfo();
+    if (!PlayRow(player)) break;
+  }
+  BackToTheStart();
+}

@@ -1,0 +1,105 @@
+// Songs in the whole program: a song written in "Song editieren" (its row check and the dialog
+// again), stored under the name the file dialog offers, loaded with its box and played; a song
+// file that cannot be opened ends the program.
+
+#include "host/cp437.h"
+#include "whole_program_support.h"
+
+namespace {
+
+using namespace program_test;
+
+constexpr std::uint16_t kKeyAltN = 0x3100;
+constexpr std::uint16_t kKeyAltY = 0x1500;
+constexpr std::uint16_t kKeyAltZ = 0x2C00;
+constexpr std::uint16_t kKeyTab = 0x0F09;
+constexpr double kKeyGapMs = 50;
+
+// Types the characters from `atMs` on, one every kKeyGapMs; gives the time after the last.
+double TypeText(WholeProgram& program, double atMs, std::string_view text) {
+  for (const char c : text) {
+    program.type(atMs, static_cast<std::uint8_t>(c));
+    atMs += kKeyGapMs;
+  }
+  return atMs;
+}
+
+TEST(WholeProgramSongsTest, ANewSongIsCheckedRowByRowStoredAndReadBack) {
+  WholeProgram program;
+  program.writeFile("klopf.ini", ShippedSettings("FM"));
+  double t = kDesktopUpMs;
+  program.type(t, kKeyAltZ);
+  t = TypeText(program, t + 300, "014");  // row 1's bar field has the focus
+  program.type(t, kKeyTab);
+  t = TypeText(program, t + kKeyGapMs, "4");
+  program.type(t, kKeyEnter);  // no tempo: the row check refuses it
+  const double refusedMs = t + 200;
+  program.type(refusedMs + 100, kKeyEnter);
+  const double againMs = refusedMs + 400;
+  program.type(againMs, kKeyTab);  // from "Abbruch" round to row 1's bar field
+  program.type(againMs + kKeyGapMs, kKeyTab);
+  program.type(againMs + 2 * kKeyGapMs, kKeyTab);
+  t = TypeText(program, againMs + 3 * kKeyGapMs, "120");
+  program.type(t, kKeyEnter);
+  const double saveMs = t + 300;
+  program.type(saveMs, kKeyEnter);  // "noname.sng"
+  program.type({{saveMs + 500, kKeyAltX}, {saveMs + 1300, kKeyEnter}});
+  ASSERT_EQ(program.run(), 0);
+
+  EXPECT_TRUE(program.screenAt(kDesktopUpMs + 200).shows("Song editieren"));
+  const TextScreen& refused = program.screenAt(refusedMs);
+  EXPECT_TRUE(refused.shows("Eingabefehler. Daten bitte verbessern.")) << refused.dump();
+  const TextScreen& again = program.screenAt(againMs - 50);
+  EXPECT_TRUE(again.shows("Song editieren")) << again.dump();
+  EXPECT_TRUE(again.shows(" 1 014 4")) << again.dump();  // the input is kept
+  EXPECT_TRUE(program.screenAt(saveMs - 100).shows("Song speichern unter :")) << program.screenAt(saveMs - 100).dump();
+  EXPECT_EQ(ReadWholeFile(program.file("NONAME.SNG")), "0144120\r\n");
+}
+
+TEST(WholeProgramSongsTest, ALoadedSongIsConfirmedAndPlaysItsRows) {
+  WholeProgram program;
+  program.writeFile("klopf.ini", ShippedSettings("FM"));
+  program.writeFile("config.tkt", BarLines("014", {0}, {0}, " ") + BarLines("001", {0, 0}, {99, 99}, "  ") +
+                                        BarLines("002", {99}, {0}, " "));
+  program.writeFile("S.SNG", "0012120\r\n0023100\r\n");
+  const double t = TypeText(program, kDesktopUpMs + 300, "s.sng");
+  program.type(kDesktopUpMs, kKeyAltN);
+  program.type(t, kKeyEnter);
+  const double boxMs = t + 200;
+  const double playMs = boxMs + 300;
+  program.type({{playMs - 100, kKeyEnter}, {playMs, kKeyAltY}, {playMs + 2000, kKeyEsc}, {playMs + 2100, kKeyEsc}, {playMs + 2200, kKeyAltX}, {playMs + 2800, kKeyEnter}});
+  ASSERT_EQ(program.run(), 0);
+  EXPECT_TRUE(program.screenAt(kDesktopUpMs + 200).shows("Song laden :"));
+  EXPECT_TRUE(program.screenAt(boxMs).shows("Song \"S.SNG\" geladen")) << program.screenAt(boxMs).dump();
+  // 2 x 2 bass drum steps at tempo 120 (125 ms), then 3 x 1 snare step at tempo 100.
+  std::vector<unsigned> codes;
+  for (const FmStroke& s : FmStrokes(program.trace())) {
+    if (s.ms > playMs && s.ms < playMs + 2000) codes.push_back(s.code);
+  }
+  EXPECT_EQ(codes, (std::vector<unsigned>{0x30, 0x30, 0x30, 0x30, 0x28, 0x28, 0x28}));
+  const TextScreen& after = program.screenAt(playMs + 1900);
+  EXPECT_EQ(after.text(22, 2, 8), "Takt 002") << after.dump();
+  EXPECT_EQ(after.text(22, 13, 9), "Tempo 100") << after.dump();
+}
+
+// The error box, then the orderly shutdown and exit code 1 (checked in a child process).
+TEST(WholeProgramSongsTest, ASongFileThatCannotBeOpenedEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto run = [] {
+    WholeProgram program;
+    program.writeFile("klopf.ini", ShippedSettings("FM"));
+    const double t = TypeText(program, kDesktopUpMs + 300, "none.sng");
+    program.type(kDesktopUpMs, kKeyAltN);
+    program.type(t, kKeyEnter);
+    program.type(t + 300, kKeyEnter);
+    program.at(t + 200, [&program] {
+      if (program.screens().back().second.shows("Songdatei kann nicht geöffnet werden!"_cp437)) {
+        std::fputs("the fatal box is shown\n", stderr);
+      }
+    });
+    program.run();
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(1), "the fatal box is shown");
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+// klopf-render: a bar and a song rendered by the program in virtual time, their steps found in
+// the WAV file and the MIDI file, repeatable by the seed, and refusals that leave no file.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/audio_analysis.h"
+#include "support/wav_reader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kTimerHz = 1193182.0 / 1193.0;
+constexpr double kTicksPerSecond = 10000;  // the MIDI file's tick is 100 microseconds
+
+struct RunResult {
+  int exitCode;
+  std::string out, err;
+};
+
+struct NoteOn {
+  std::int64_t tick;
+  int note;
+  int velocity;
+  bool on = true;  // false: a note-off
+};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The note-ons and note-offs on channel 10 of a one-track Standard MIDI File, with their
+// absolute ticks.
+std::vector<NoteOn> noteEvents(const std::string& file) {
+  std::vector<NoteOn> found;
+  std::size_t i = 22;  // MThd (14 bytes), then MTrk and the track length
+  std::int64_t tick = 0;
+  auto variable = [&] {
+    std::uint32_t v = 0;
+    std::uint8_t b;
+    do {
+      b = static_cast<std::uint8_t>(file.at(i++));
+      v = (v << 7) | (b & 0x7F);
+    } while (b & 0x80);
+    return v;
+  };
+  while (i < file.size()) {
+    tick += variable();
+    const auto status = static_cast<std::uint8_t>(file.at(i++));
+    if (status == 0xFF) {
+      ++i;  // the meta event's type
+      i += variable();
+    } else {
+      const int a = static_cast<std::uint8_t>(file.at(i)), b = static_cast<std::uint8_t>(file.at(i + 1));
+      i += 2;
+      if (status == 0x99 || status == 0x89) found.push_back({tick, a, b, status == 0x99});
+    }
+  }
+  return found;
+}
+
+std::vector<NoteOn> noteOns(const std::string& file) {
+  std::vector<NoteOn> ons;
+  for (const NoteOn& n : noteEvents(file)) {
+    if (n.on) ons.push_back(n);
+  }
+  return ons;
+}
+
+// The distinct times at which notes start.
+std::vector<std::int64_t> stepTicks(const std::vector<NoteOn>& notes) {
+  std::vector<std::int64_t> ticks;
+  for (const NoteOn& n : notes) {
+    if (ticks.empty() || ticks.back() != n.tick) ticks.push_back(n.tick);
+  }
+  return ticks;
+}
+
+class RenderTest : public ::testing::Test {
+ protected:
+  fs::path dir = fs::temp_directory_path() / ("klopf_render_" + std::to_string(::getpid()));
+
+  void SetUp() override {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(KLOPF_PROGRAM_DIR, dir, fs::copy_options::recursive);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  RunResult render(const std::string& arguments) {
+    const std::string command = "cd " + dir.string() + " && " RENDER_BINARY " " + arguments + " >" +
+                                (dir / "stdout").string() + " 2>" + (dir / "stderr").string();
+    const int status = std::system(command.c_str());
+    const RunResult result{WEXITSTATUS(status), slurp(dir / "stdout"), slurp(dir / "stderr")};
+    fs::remove(dir / "stdout");
+    fs::remove(dir / "stderr");
+    return result;
+  }
+
+  std::vector<std::string> names() const {
+    std::vector<std::string> all;
+    for (const auto& entry : fs::directory_iterator(dir)) all.push_back(entry.path().filename().string());
+    std::sort(all.begin(), all.end());
+    return all;
+  }
+};
+
+TEST_F(RenderTest, BarAtTempo120InFmSoundsItsStepsOnTheGridInTheWavAndTheMidiFile) {
+  const RunResult run = render("--bar 014 --tempo 120 --bars 8 --mode fm --db --accent 1/4 --seed 1 --midi out.mid out.wav");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("128 steps in FM"), std::string::npos) << run.out;
+
+  const double stepSeconds = 125 / kTimerHz;
+  const auto wav = testing_support::readWav((dir / "out.wav").string());
+  EXPECT_NEAR(static_cast<double>(wav.samples.size()), 128 * stepSeconds * wav.sampleRate, 2);
+  const auto rises = testing_support::loudnessRises(wav.samples, 480, 3.0, 0.02);
+  ASSERT_EQ(rises.size(), 128u);
+  for (std::size_t k = 0; k < rises.size(); ++k) {
+    EXPECT_NEAR(static_cast<double>(rises[k]), k * stepSeconds * wav.sampleRate, 96) << "step " << k;  // 2 ms
+  }
+
+  const auto notes = noteOns(slurp(dir / "out.mid"));
+  const auto ticks = stepTicks(notes);
+  ASSERT_EQ(ticks.size(), 128u);
+  for (std::size_t k = 0; k < ticks.size(); ++k) {
+    EXPECT_NEAR(static_cast<double>(ticks[k]), k * stepSeconds * kTicksPerSecond, 1) << "step " << k;
+  }
+  for (const NoteOn& n : notes) {  // the bass drum on every step (DB), accented on steps 1, 5, 9 ...
+    if (n.note != 35) continue;
+    const auto step = std::lround(n.tick / (stepSeconds * kTicksPerSecond));
+    EXPECT_EQ(n.velocity, step % 4 == 0 ? 127 : 89) << "step " << step;
+  }
+}
+
+TEST_F(RenderTest, ANoteIsReleasedBeforeItIsStruckAgainWhenStepsAreShorterThanTheStroke) {
+  const RunResult run = render("--mode speaker --tempo 220 --bars 1 --db --seed 1 --midi out.mid out.wav");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  int sounding = 0, struck = 0;
+  for (const NoteOn& n : noteEvents(slurp(dir / "out.mid"))) {
+    if (n.note != 35) continue;
+    EXPECT_EQ(sounding, n.on ? 0 : 1) << "tick " << n.tick;
+    sounding += n.on ? 1 : -1;
+    struck += n.on ? 1 : 0;
+  }
+  EXPECT_EQ(struck, 16);
+  EXPECT_EQ(sounding, 0);
+}
+
+TEST_F(RenderTest, TheSameSeedGivesTheSameBytesAndAnotherSeedAnotherRoll) {
+  for (const std::string name : {"a", "b", "c"}) {
+    const std::string seed = name == "c" ? "12" : "11";
+    const RunResult run = render("--seed " + seed + " --midi " + name + ".mid " + name + ".wav");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("seed " + seed + " "), std::string::npos) << run.out;
+  }
+  EXPECT_EQ(slurp(dir / "a.wav"), slurp(dir / "b.wav"));
+  EXPECT_EQ(slurp(dir / "a.mid"), slurp(dir / "b.mid"));
+  EXPECT_NE(slurp(dir / "a.mid"), slurp(dir / "c.mid"));
+  EXPECT_NE(slurp(dir / "a.wav"), slurp(dir / "c.wav"));
+}
+
+TEST_F(RenderTest, WithoutASeedOneIsDrawnAndPrinted) {
+  const RunResult run = render("out.wav");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::size_t at = run.out.find(", seed ");
+  ASSERT_NE(at, std::string::npos) << run.out;
+  const std::string seed = run.out.substr(at + 7, run.out.find(' ', at + 7) - at - 7);
+  fs::rename(dir / "out.wav", dir / "first.wav");
+  ASSERT_EQ(render("--seed " + seed + " out.wav").exitCode, 0);
+  EXPECT_EQ(slurp(dir / "first.wav"), slurp(dir / "out.wav"));
+}
+
+TEST_F(RenderTest, ASongOfTwoRowsPlaysEachRowAtItsTempo) {
+  std::ofstream(dir / "two.sng", std::ios::binary) << "0142120\r\n014260 \r\n";
+  const RunResult run = render("--song two.sng --db --seed 3 --midi song.mid song.wav");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const auto ticks = stepTicks(noteOns(slurp(dir / "song.mid")));
+  ASSERT_EQ(ticks.size(), 64u);  // two rows of two 16-step bars
+  for (std::size_t k = 1; k < ticks.size(); ++k) {
+    const double expected = (k <= 32 ? 125 : 250) / kTimerHz * kTicksPerSecond;
+    EXPECT_NEAR(static_cast<double>(ticks[k] - ticks[k - 1]), expected, 1) << "step " << k;
+  }
+  const auto wav = testing_support::readWav((dir / "song.wav").string());
+  EXPECT_NEAR(static_cast<double>(wav.samples.size()), (32 * 125 + 32 * 250) / kTimerHz * wav.sampleRate, 2);
+}
+
+TEST_F(RenderTest, KlopfIniGivesTheBarFileAndTheSoundModeAndItsNoticesAreWarnings) {
+  std::ofstream(dir / "klopf.ini", std::ios::binary)
+      << "[SBSlot]\r\nSound=SPEAKER\r\nPort=0X0220\r\n[Files]\r\nConfig=ZUFALL.TKT\r\n[Midi]\r\nM_HH=42 \r\n";
+  const RunResult run = render("--bar 104 --bars 1 out.wav");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("bar 104 of ZUFALL.TKT, 16 steps in Speaker"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err, "klopf-render: warning: Fehler in klopf.ini : M_HH (its default is taken)\n");
+  const RunResult help = render("--help");
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("Usage: klopf-render ", 0), 0u) << help.out;
+}
+
+// The program stores a bar file or song named with umlauts under its UTF-8 name; the same name
+// on the command line finds it, and the summary line shows it as typed.
+TEST_F(RenderTest, ABarFileAndASongNamedWithUmlautsAreFound) {
+  fs::copy_file(dir / "ZUFALL.TKT", dir / "\u00DCbung.tkt");
+  std::ofstream(dir / "Gr\u00FC\u00DFe.sng", std::ios::binary) << "1041120\r\n";
+  const RunResult bar = render("--bar-file \u00DCbung.tkt --bar 104 --bars 1 out.wav");
+  ASSERT_EQ(bar.exitCode, 0) << bar.err;
+  EXPECT_NE(bar.out.find("bar 104 of \u00DCbung.tkt, 16 steps"), std::string::npos) << bar.out;
+  const RunResult song = render("--bar-file \u00DCbung.tkt --song Gr\u00FC\u00DFe.sng out.wav");
+  ASSERT_EQ(song.exitCode, 0) << song.err;
+  EXPECT_NE(song.out.find("song Gr\u00FC\u00DFe.sng (1 rows) of \u00DCbung.tkt"), std::string::npos) << song.out;
+}
+
+TEST_F(RenderTest, RefusalsGiveOneLineAndExitCode2AndLeaveNoFile) {
+  fs::create_directories(dir / "sub");
+  std::ofstream(dir / "plain") << "a file, not a directory";
+  struct Case {
+    std::string arguments;
+    std::string removed;  // a program file taken away first
+    std::string line;
+  };
+  const Case cases[] = {
+      {"--tempo 300 out.wav", "", "klopf-render: --tempo takes a tempo from 20 to 220, not \"300\"\n"},
+      {"--loud out.wav", "", "klopf-render: unknown option --loud; see klopf-render --help\n"},
+      {"--bar 777 --midi out.mid out.wav", "", "klopf-render: bar 777 is not in the bar file config.tkt\n"},
+      {"--bars 100000 --tempo 20 out.wav", "", "klopf-render: longer than a WAV file holds (12 hours)\n"},
+      {"--bar-file none.tkt out.wav", "", "klopf-render: cannot read the bar file none.tkt\n"},
+      {"plain/out.wav", "", "klopf-render: cannot write plain/out.wav: Not a directory\n"},
+      {"--midi plain/out.mid out.wav", "", "klopf-render: cannot write plain/out.mid: Not a directory\n"},
+      {"--mode voc out.wav", "Bass.voc", ""},
+  };
+  for (const Case& c : cases) {
+    if (!c.removed.empty()) fs::remove(dir / c.removed);
+    const auto before = names();
+    const RunResult run = render(c.arguments);
+    EXPECT_EQ(run.exitCode, 2) << c.arguments;
+    if (!c.line.empty()) {
+      EXPECT_EQ(run.err, c.line) << c.arguments;
+    } else {
+      EXPECT_EQ(run.err.rfind("klopf-render: ", 0), 0u) << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    EXPECT_EQ(names(), before) << c.arguments;  // no output, no temporary file
+    EXPECT_TRUE(fs::is_empty(dir / "sub"));
+  }
+}
+
+}  // namespace
