@@ -26,6 +26,11 @@ using std::chrono::milliseconds;
 constexpr auto kFramePeriod = std::chrono::microseconds(16'667);
 constexpr auto kEagerPeriod = milliseconds(2);
 constexpr auto kEagerAfterInput = milliseconds(150);
+// A screen that neither changed nor saw input for a while is looked at less often: at rest the
+// display costs a third. A playing bar changes it on every step, so it is watched at the frame
+// rate; input makes it eager at once.
+constexpr auto kRestingPeriod = milliseconds(50);
+constexpr auto kRestingAfter = std::chrono::seconds(1);
 constexpr auto kEscapeTimeout = milliseconds(25);
 constexpr auto kDoubleClickTime = milliseconds(400);
 
@@ -165,7 +170,8 @@ class TerminalDisplay::Loop {
   Clock::time_point captureAndDraw(Clock::time_point now) {
     source_.capture(frame_);
     const bool eager = now - lastInput_ < kEagerAfterInput;
-    const auto next = now + (eager ? kEagerPeriod : kFramePeriod);
+    const bool resting = now - lastInput_ >= kRestingAfter && now - lastDraw_ >= kRestingAfter;
+    const auto next = now + (eager ? kEagerPeriod : resting ? kRestingPeriod : kFramePeriod);
     if (!redrawNeeded_ && frame_ == drawn_) return next;
     if (now - lastDraw_ < kFramePeriod) return lastDraw_ + kFramePeriod;  // one draw a frame at most
     output_.clear();
