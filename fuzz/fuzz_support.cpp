@@ -11,6 +11,7 @@
 #include "devices/device_access.h"
 #include "dos/bios_keyboard.h"
 #include "dos/bios_video.h"
+#include "sound/fatal_error.h"
 
 namespace fuzz {
 namespace {
@@ -20,6 +21,8 @@ std::filesystem::path ScratchBase() {
   if (std::filesystem::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0) return "/dev/shm";
   return std::filesystem::temp_directory_path();
 }
+
+struct FatalEnd {};
 
 struct Scratch {
   std::filesystem::path path;
@@ -52,6 +55,14 @@ void Prepare() {
 
 void WriteInputFile(const std::string& name, const std::uint8_t* data, std::size_t size) {
   std::ofstream(name, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+void RunUpToFatalEnd(const std::function<void()>& reader) {
+  SetFatalShutdown([] { throw FatalEnd{}; });
+  try {
+    reader();
+  } catch (const FatalEnd&) {
+  }
 }
 
 void DrainKeyboard() {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace fuzz {
@@ -16,6 +17,10 @@ void Prepare();
 
 // Writes the input as the file `name` in the scratch directory (the current directory).
 void WriteInputFile(const std::string& name, const std::uint8_t* data, std::size_t size);
+
+// Runs the reader with the program's fatal end cut short: its shutdown step throws, which ends
+// the reader here instead of the process, so the run goes on with the next input.
+void RunUpToFatalEnd(const std::function<void()>& reader);
 
 // Takes every key the reader left in the keyboard buffer.
 void DrainKeyboard();

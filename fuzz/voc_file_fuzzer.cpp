@@ -1,29 +1,18 @@
-// The sample file reader. A file it cannot use ends the program; here the fatal end's shutdown
-// step throws instead, so the run goes on with the next input.
+// The sample file reader. A file it cannot use ends the program; here the fatal end is cut
+// short, so the run goes on with the next input.
 
 #include <cstdint>
 
 #include "fuzz_support.h"
 #include "sound/card_memory.h"
-#include "sound/fatal_error.h"
 #include "sound/voc_file.h"
-
-namespace {
-
-struct FatalEnd {};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Prepare();
   fuzz::WriteInputFile("Sample.voc", data, size);
   VoiceRecord voice;
   voice.SamplesAddress = kVoiceArea;
-  SetFatalShutdown([] { throw FatalEnd{}; });
-  try {
-    ReadVocFile(voice, "Sample.voc");
-  } catch (const FatalEnd&) {
-  }
+  fuzz::RunUpToFatalEnd([&voice] { ReadVocFile(voice, "Sample.voc"); });
   if (voice.Length > kVoiceSamples) __builtin_trap();
   return 0;
 }

@@ -50,6 +50,10 @@ bool PrintBar(dos::DosPrinter& printer, std::string_view number) {
 
 void PrintBarFile() {
   if (messageBox("Drucker eingeschalten ?", mfInformation | mfYesButton | mfNoButton) != cmYes) return;
+  PrintBarList();
+}
+
+void PrintBarList() {
   const BarRecord current = BarDefinition;
   dos::DosPrinter printer;
   bool printed = printer.open() && PrintHeader(printer);

@@ -12,5 +12,7 @@ class DosPrinter;
 // cmPrintBarFile: asks whether the printer is on, then prints. A printer that cannot be
 // opened or takes no more ends the printout with an error box.
 void PrintBarFile();
+// The printout without the question; a failure gives the error box.
+void PrintBarList();
 // One bar of the file, read with ReadBar; false when the printer took not all of it.
 bool PrintBar(dos::DosPrinter& printer, std::string_view number);

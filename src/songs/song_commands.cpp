@@ -3,7 +3,6 @@
 #include <memory>
 #include <optional>
 
-#include "bars/user_messages.h"
 #include "host/cp437.h"
 #include "songs/song_editor.h"
 #include "songs/song_file.h"
@@ -40,7 +39,7 @@ void EditAndSaveSong(std::string_view proposedName) {
   const std::optional<std::string> name = ChooseSongFile("Song speichern unter :", proposedName);
   if (!name) return;
   // A failed write leaves the file as it was, and the song is read back from it.
-  if (!WriteSongFile(*name)) ReportError(MessageKind::Error, "Fehler beim Schreiben in Songdatei");
+  SaveSongFile(*name);
   LoadSongFile(*name);
 }
 

@@ -85,3 +85,9 @@ bool WriteSongFile(std::string_view name) {
   CloseTextFile(file);  // the file stays as it was
   return false;
 }
+
+bool SaveSongFile(std::string_view name) {
+  if (WriteSongFile(name)) return true;
+  ReportError(MessageKind::Error, "Fehler beim Schreiben in Songdatei");
+  return false;
+}

@@ -17,3 +17,5 @@ void LoadSongFile(std::string_view name);
 // through a temporary copy in the file's directory that replaces the file only once it is
 // complete on the disk. False when that failed; the file is then as it was.
 bool WriteSongFile(std::string_view name);
+// As WriteSongFile; a failed write gives the error box "Fehler beim Schreiben in Songdatei".
+bool SaveSongFile(std::string_view name);

@@ -1,5 +1,5 @@
 // Saving under faults. Every write path (a bar replaced, a bar added, a bar deleted, the start
-// settings written) runs in a forked child whose file system calls meet a fault at one step:
+// settings written, a song saved, the bar list printed to the printer file) runs in a forked child whose file system calls meet a fault at one step:
 // the child killed there, the call refused, the disk full from that write on, or a file size
 // limit. Step after step, each run must leave the old file or the new one complete on disk
 // (never neither, never a mix), no temporary file, and, where the save did not happen, the
@@ -22,11 +22,14 @@
 
 #include "bars/bar_definition.h"
 #include "bars/bar_file.h"
+#include "bars/bar_list_printing.h"
 #include "config/start_settings.h"
 #include "dos/bios_keyboard.h"
 #include "dos/bios_video.h"
 #include "support/file_call_faults.h"
 #include "program_test_support.h"
+#include "songs/song_file.h"
+#include "songs/song_table.h"
 #include "sound/sound_mode.h"
 
 namespace {
@@ -41,6 +44,9 @@ using program_test::WriteWholeFile;
 constexpr const char* kBarFile = "BARS.TKT";
 constexpr const char* kBarWriteError = "Fehler beim Schreiben in Taktdatei";
 constexpr const char* kSettingsWriteError = "Fehler beim Schreiben in klopf.ini";
+constexpr const char* kSongWriteError = "Fehler beim Schreiben in Songdatei";
+constexpr const char* kPrinterError = "Fehler beim Drucken: Drucker LPT1 nicht bereit !";
+constexpr const char* kPrinterFile = "LPT1.TXT";
 constexpr std::uint16_t kReturnKey = 0x1C0D;
 
 // A child's exit codes.
@@ -78,6 +84,7 @@ struct WritePath {
   std::string oldContent;  // kAbsent: the path makes the file
   std::function<void()> prepare;  // in the child, before the faults are armed
   std::function<void()> write;
+  bool appends = false;  // the new content is the old one and what the path adds to it
 };
 
 const std::vector<WritePath>& WritePaths() {
@@ -105,6 +112,23 @@ const std::vector<WritePath>& WritePaths() {
          StartSettings.MidiProgram = 5;
        },
        [] { WriteStartSettings("klopf.ini"); }},
+      {"a song saved", "ROCK.SNG", {}, "~songdat.tmp", kSongWriteError, DosLines({"0142120", "1001 90"}),
+       [] {
+         ClearSongEditFields();
+         SongEditFields[0] = {"014", "3", "130"};
+         SongEditFields[1] = {"200", "1", "90"};
+         SongEditFields[2] = {"100", "2", "110"};
+       },
+       [] { SaveSongFile("ROCK.SNG"); }},
+      // The printout is added to the former ones of the printer file.
+      {"the bar list printed to the printer file", kPrinterFile, {}, "~lpt1.tmp", kPrinterError,
+       DosLines({"an earlier printout"}),
+       [] {
+         ::setenv("KLOPF_PRINTER", kPrinterFile, 1);
+         LoadBar("014");
+       },
+       [] { PrintBarList(); },
+       true},
   };
   return paths;
 }
@@ -260,10 +284,17 @@ TEST(SaveFaultsTest, EveryStepKilledRefusedOrOnAFullDiskLeavesTheOldOrTheNewFile
         const Outcome outcome = RunChild(path, dir.path(), f.fault, step);
         CheckAfterFault(path, reference, dir.path(), outcome, what);
         if (outcome.killed) {
-          // Whatever a killed save left, the next save completes and leaves nothing behind.
+          // Whatever a killed save left, the next save completes and leaves nothing behind; one
+          // that adds to the file adds to what the killed one left.
+          WritePath pathAgain = path;
+          Reference referenceAgain = reference;
+          if (path.appends) {
+            pathAgain.oldContent = FileContent(dir.path() / path.file);
+            referenceAgain.newContent = pathAgain.oldContent + reference.newContent.substr(path.oldContent.size());
+          }
           const Outcome again = RunChild(path, dir.path(), Fault::None, 1 << 30);
-          EXPECT_EQ(FileContent(dir.path() / path.file), reference.newContent) << what << ", then saved again";
-          CheckAfterFault(path, reference, dir.path(), again, what + ", then saved again");
+          EXPECT_EQ(FileContent(dir.path() / path.file), referenceAgain.newContent) << what << ", then saved again";
+          CheckAfterFault(pathAgain, referenceAgain, dir.path(), again, what + ", then saved again");
         }
       }
     }
@@ -324,7 +355,10 @@ TEST(SaveFaultsTest, ADirectoryTheUserMayNotWriteToGivesTheMessageAndLosesNothin
     ::chmod(dir.path().c_str(), 0700);
     EXPECT_EQ(outcome.exitCode, kWriteErrorShown) << path.what;
     EXPECT_EQ(FileContent(dir.path() / path.file), path.oldContent) << path.what;
-    EXPECT_EQ(FileNames(dir.path()), std::vector<std::string>{kBarFile}) << path.what;
+    std::vector<std::string> names = {kBarFile};
+    if (path.oldContent != kAbsent && std::string(path.file) != kBarFile) names.push_back(path.file);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(FileNames(dir.path()), names) << path.what;
   }
 }
 

@@ -1,0 +1,21 @@
+// The song file reader on a file the user brought: loaded into the song, then turned into the
+// editor's texts as editing the song does. A file that cannot be opened ends the program; here
+// the fatal end is cut short, so the run goes on with the next input.
+
+#include <cstdint>
+
+#include "fuzz_support.h"
+#include "songs/song_file.h"
+#include "songs/song_table.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::Prepare();
+  fuzz::WriteInputFile("SONG.SNG", data, size);
+  fuzz::RunUpToFatalEnd([] { LoadSongFile("SONG.SNG"); });
+  for (const SongRow& row : SongTable) {
+    if (row.Bar.size() > 3) __builtin_trap();
+  }
+  FillSongEditFields();
+  if (SongLength() > kSongRows) __builtin_trap();
+  return 0;
+}
