@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 #include <thread>
 
 #include "app/klopf_program.h"
@@ -92,14 +93,17 @@ void measure(const Case& c) {
 
 }  // namespace
 
-int main() {
+// With arguments, only the cases whose description starts with one of them ("FM", "VOC, t").
+int main(int argc, char** argv) {
   std::printf("CPU at rest and while a bar plays in real time, whole program, null audio sink\n"
               "(goals < 0.5 %% of one core at rest, < 1.5 %% playing)\n");
   for (const Case& c : {Case{"FM, at rest", "FM", 0, false}, Case{"FM, tempo 80", "FM", 0, true},
                         Case{"FM, tempo 220", "FM", 70, true}, Case{"speaker, tempo 80", "SPEAKER", 0, true},
                         Case{"VOC, tempo 80", "VOC", 0, true}, Case{"MIDI, tempo 80", "MIDI", 0, true},
                         Case{"speaker-VOC, t. 80", "SPEAKERVOC", 0, true}}) {
-    measure(c);
+    bool chosen = argc < 2;
+    for (int i = 1; i < argc; ++i) chosen = chosen || std::string_view(c.what).starts_with(argv[i]);
+    if (chosen) measure(c);
   }
   return 0;
 }

@@ -23,7 +23,9 @@ void DelayUs(unsigned n);
 void WaitForInterrupt();
 // The halt in a wait loop: returns once `condition` holds, looking at it after every interrupt;
 // the same as `while (!condition()) WaitForInterrupt();` at a fraction of the host's cost.
-void WaitUntil(bool (*condition)());
+// `quietTicks`: it cannot hold after any of the timer's next that many interrupts (a countdown
+// of them that stands at quietTicks + 1); the host then sleeps through them.
+void WaitUntil(bool (*condition)(), std::uint32_t quietTicks = 0);
 // The nap of a loop with nothing to do: returns once a key or a mouse event waits.
 void WaitForInput();
 

@@ -213,7 +213,10 @@ EmuTime Machine::now() {
   return t;
 }
 
+// Events held back for a sleeper are its own: raised by another thread they would come all at
+// once, and every tick but the first would find its request still pending and be lost.
 void Machine::runDueEvents(EmuTime upTo) {
+  if (!threadState().sleeping) upTo = std::min(upTo, heldEventsFrom_ - 1);
   while (scheduler_.runNext(upTo)) {
   }
 }
@@ -233,7 +236,10 @@ void Machine::watchForDueWork() {
   const bool deliverable = pic_.hasDeliverable();
   const EmuTime next = nextEventTime();
   if (sleepers_.load() > 0) {
-    if (deliverable || next < sleepersCover_) wakeSleepers();
+    // A sleeper holding ticks back also wakes for a new event before its wake-up.
+    const bool beforeHeldWakeUp =
+        heldEventsFrom_ != kNever && scheduler_.secondTime().value_or(kNever) < sleepersWakeAt_;
+    if (deliverable || next < sleepersCover_ || beforeHeldWakeUp) wakeSleepers();
   } else {
     const EmuTime due = deliverable ? hostNow() : next;
     if (due < backstopAt_) setBackstop(due);
@@ -323,7 +329,7 @@ bool Machine::interruptsEnabled() const {
 // flag held. In real time this blocks while the program has interrupts disabled.
 // `runEvents`: raise the device events that have fallen due first (a sleeper that takes
 // interrupts runs them itself, one at a time).
-void Machine::deliverPending(bool runEvents) {
+void Machine::deliverPending(bool runEvents, bool justOne) {
   ThreadState& self = threadState();
   std::unique_lock<std::mutex> cpu(cpuMutex_, std::defer_lock);
   if (!isVirtual()) cpu.lock();
@@ -334,6 +340,7 @@ void Machine::deliverPending(bool runEvents) {
       auto guard = lock();
       if (stopping_) return;
       if (!isVirtual() && runEvents) runDueEvents(hostNow());
+      if (!runEvents && eventDueBeforeRequest()) return;
       auto taken = pic_.acknowledge();
       if (!taken) return;
       delivery = *taken;
@@ -343,13 +350,25 @@ void Machine::deliverPending(bool runEvents) {
     }
     self.cpuDepth = 1;
     self.inHandler = true;
+    const bool touchedBefore = self.handlerTouchedDevice;
     if (handler != nullptr) handler();
+    if (delivery.line != 0) self.handlerTouchedDevice = touchedBefore;  // what counts is the timer's
     self.inHandler = false;
     self.cpuDepth = 0;
     lastDeliveredAt_ = delivery.requestedAt;
     ++delivered_;
     wakeSleepers();
+    if (justOne) return;
   }
+}
+
+// A sleeper takes the requests in the order of the clock: one made after an event that fell due
+// and is not raised yet (a key after ticks held back) waits for it, or its handler's port
+// access would raise the event then.
+bool Machine::eventDueBeforeRequest() const {
+  const EmuTime next = nextEventTime();
+  const auto requestedAt = pic_.deliverableRequestTime();
+  return requestedAt && next <= hostNow() && *requestedAt > next;
 }
 
 void Machine::wakeSleepers() {
@@ -378,7 +397,11 @@ void Machine::delay(EmuTime duration) {
     std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
         std::chrono::nanoseconds(target + hostEpoch_)));
   } else {  // interrupts enabled: the sleep takes the ticks that fall in it, as a halt does
+    // Ticks that only count run at the end, late by up to the whole wait, at their own times.
+    const EmuTime lagLimit = self.lagLimit;
+    self.lagLimit = std::max(lagLimit, kRestLagLimit + duration);
     sleepTakingInterrupts(target, WakeGoal{});
+    self.lagLimit = lagLimit;
   }
   // The wait ends exactly `duration` later on the emulated clock, whatever the host overslept.
   self.lag = std::min(hostNow() - target, self.lagLimit);
@@ -415,15 +438,20 @@ void Machine::waitForInterrupt() {
   self.lag = std::min(hostNow() - lastDeliveredAt_.load(), kMaxThreadLag);
 }
 
-void Machine::waitUntil(bool (*condition)()) {
+void Machine::waitUntil(bool (*condition)(), std::uint32_t quietTicks) {
   if (isVirtual() || threadState().cpuDepth > 0) {
     while (!condition()) waitForInterrupt();
     return;
   }
   if (condition()) return;
-  sleepTakingInterrupts(kNever, WakeGoal{.condition = condition});
-  threadState().lag = std::min(hostNow() - lastDeliveredAt_.load(), kMaxThreadLag);
+  ThreadState& self = threadState();
+  // The quiet ticks run late by up to their span: stamped with their own times all the same.
+  self.lagLimit = kRestLagLimit + static_cast<EmuTime>(quietTicks) * kNanosPerMs;
+  sleepTakingInterrupts(kNever, WakeGoal{.condition = condition, .quietTicks = quietTicks});
+  self.lagLimit = kMaxThreadLag;
+  self.lag = std::min(hostNow() - lastDeliveredAt_.load(), kMaxThreadLag);
 }
+
 
 bool Machine::inputWaiting() const {
   const auto* keyboard = find<Keyboard>();
@@ -464,19 +492,24 @@ void Machine::sleepTakingInterrupts(EmuTime until, const WakeGoal& goal) {
     if (goal.condition != nullptr) return goal.condition();
     return goal.atRest && inputWaiting();
   };
-  bool ticksUnheard = goal.atRest || goal.condition != nullptr;
+  // A plain wait (a delay) ends only at its time.
+  const bool endsOnlyAtItsTime = !goal.anyInterrupt && goal.condition == nullptr && !goal.atRest;
+  bool ticksUnheard = !goal.anyInterrupt;
   self.takesInterrupts = true;
   auto guard = lock();
+  // The tick after which the condition may hold first.
+  const EmuTime quietUntil =
+      goal.quietTicks > 0 ? pit_.channel0InterruptAfter(goal.quietTicks).value_or(kNever) : kNever;
   ++sleepers_;
   self.sleeping = true;
   for (;;) {
     // Read before looking, so that a delivery or a call after the look ends the sleep at once.
     const std::uint32_t word = wakeWord_.load();
     if (stopping_) break;
-    if (pic_.hasDeliverable()) {
+    if (pic_.hasDeliverable() && !eventDueBeforeRequest()) {
       guard.unlock();
       self.handlerTouchedDevice = false;
-      deliverPending(false);
+      deliverPending(false, !goal.atRest);
       if (self.handlerTouchedDevice) ticksUnheard = false;
       // At rest the ticks that fell due are all run first: none of them can bring input.
       const bool done = !goal.atRest && reached();
@@ -491,8 +524,11 @@ void Machine::sleepTakingInterrupts(EmuTime until, const WakeGoal& goal) {
     const EmuTime next = nextEventTime();
     EmuTime wakeAt = std::min(next, until);
     heldEventsFrom_ = kNever;
-    if (ticksUnheard && next != kNever && scheduler_.pending() == 1 && sleepers_.load() == 1) {
-      wakeAt = std::min(next + (goal.atRest ? kRestBatch : kWaitBatch), until);
+    if (ticksUnheard && next != kNever && next == pit_.channel0InterruptAfter(0) && sleepers_.load() == 1) {
+      // The ticks are held up to the next other event (the end of a sound card's transfer).
+      const EmuTime lastQuiet = quietUntil != kNever ? std::max(next, quietUntil) : next;
+      const EmuTime batchEnd = endsOnlyAtItsTime ? until : lastQuiet + (goal.atRest ? kRestBatch : kWaitBatch);
+      wakeAt = std::min({batchEnd, until, scheduler_.secondTime().value_or(kNever)});
       heldEventsFrom_ = next;
     }
     sleepersCover_ = next;
@@ -584,17 +620,17 @@ void Machine::replaceAudioSink(std::unique_ptr<host::AudioSink> sink) {
 }
 
 // Feeds a file or the null sink in real time. Nobody listens to these while they are written,
-// so the pump wakes only every 20 ms, not at an audio device's pace.
+// so the pump wakes only every 100 ms, not at an audio device's pace.
 void Machine::audioPumpLoop() {
   std::vector<float> buffer;
   auto guard = lock();
   while (!stopping_) {
     const EmuTime upTo = hostNow() - kMaxThreadLag;
-    runDueEvents(std::min(upTo, heldEventsFrom_ - 1));
+    runDueEvents(upTo);
     watchForDueWork();
     mixer_.mixTo(samplePosition(upTo), buffer);
     sink_->write(buffer.data(), buffer.size());
-    pumpWake_.wait_for(guard, std::chrono::milliseconds(20));
+    pumpWake_.wait_for(guard, std::chrono::milliseconds(100));
   }
 }
 
@@ -623,7 +659,7 @@ void Machine::pullAudio(float* out, std::size_t frames) {
     leastBehind_ = INT64_MAX;
     windowStart_ = host;
   }
-  runDueEvents(std::min(host - kMaxLag, heldEventsFrom_ - 1));
+  runDueEvents(host - kMaxLag);
   watchForDueWork();
   const std::int64_t end = std::min<std::int64_t>(start + static_cast<std::int64_t>(frames), newest);
   mixer_.mixTo(end, mixBuffer_);

@@ -92,13 +92,17 @@ class Machine {
   // The halt in a wait loop: returns once `condition` holds (at once if it holds already),
   // looking at it after every interrupt, as `while (!condition()) waitForInterrupt();` does;
   // in real time the caller is not woken for the interrupts after which it does not hold.
-  void waitUntil(bool (*condition)());
+  // `quietTicks`: the caller knows that it cannot hold after any of the timer's next that many
+  // ticks (a countdown of the timer's ticks that stands at quietTicks + 1), so while they only
+  // count they are run late in one batch, just after the tick that may end the wait.
+  void waitUntil(bool (*condition)(), std::uint32_t quietTicks = 0);
   // The halt of a program at rest: returns once a key or a mouse event waits in the keyboard
   // controller. No timer tick can bring one, so in real time the ticks that only count (their
   // handlers touch nothing but the interrupt controller) are run in batches, each at its own
-  // emulated time, kRestBatch apart; a key ends the wait at once.
+  // emulated time, kRestBatch apart; a key ends the wait at once (the ticks held back run
+  // first, at most a batch of them).
   void waitForInput();
-  static constexpr EmuTime kRestBatch = 16 * kNanosPerMs;
+  static constexpr EmuTime kRestBatch = 100 * kNanosPerMs;
 
   // The calling thread's emulated present.
   EmuTime now();
@@ -171,11 +175,14 @@ class Machine {
     bool anyInterrupt = false;
     bool (*condition)() = nullptr;
     bool atRest = false;
+    std::uint32_t quietTicks = 0;  // the condition cannot hold after the timer's next that many ticks
   };
 
-  void deliverPending(bool runEvents = true);
+  // `justOne`: returns after the first handler (a sleeper looks at its goal after each).
+  void deliverPending(bool runEvents = true, bool justOne = false);
   void afterPortWrite();
   bool inputWaiting() const;
+  bool eventDueBeforeRequest() const;
   void noteHandlerAccess(std::uint16_t port);
   void sleepTakingInterrupts(EmuTime until, const WakeGoal& goal);
   void wakeSleepers();
@@ -220,8 +227,8 @@ class Machine {
   EmuTime sleepersCover_ = 0;              // under the bus lock: the sleepers wake for events up to it
   EmuTime backstopAt_ = 0;                 // under the bus lock: when the alarm rings
   EmuTime sleepersWakeAt_ = 0;             // under the bus lock: when the sleepers wake at the latest
-  // Under the bus lock: the events from this time on are left to a sleeper at rest, which runs
-  // them late one by one; the audio pulls do not raise them first (kNever: none left).
+  // Under the bus lock: the events from this time on are left to a sleeper that batches them,
+  // which runs them late one by one; no other thread raises them first (kNever: none left).
   EmuTime heldEventsFrom_ = INT64_MAX;
   std::atomic<EmuTime> lastDeliveredAt_{0};
   bool stopping_ = false;                  // under the bus lock

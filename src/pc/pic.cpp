@@ -39,6 +39,15 @@ bool Pic::hasDeliverable() const {
   return master_.deliverableLine(cascade) >= 0;
 }
 
+std::optional<EmuTime> Pic::deliverableRequestTime() const {
+  const int slaveLine = slaveDeliverable();
+  const std::uint8_t cascade = slaveLine >= 0 ? (1u << kCascadeLine) : 0;
+  const int line = master_.deliverableLine(cascade);
+  if (line < 0) return std::nullopt;
+  if (line == kCascadeLine && slaveLine >= 0) return slave_.requestTime[slaveLine];
+  return master_.requestTime[line];
+}
+
 std::optional<Pic::Delivery> Pic::acknowledge() {
   const int slaveLine = slaveDeliverable();
   const std::uint8_t cascade = slaveLine >= 0 ? (1u << kCascadeLine) : 0;

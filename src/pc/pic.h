@@ -30,6 +30,8 @@ class Pic : public PortDevice {
   bool request(int line, EmuTime t);
   // The request the processor would take now, if any, without taking it.
   bool hasDeliverable() const;
+  // When the request that acknowledge() would take was made; nothing when there is none.
+  std::optional<EmuTime> deliverableRequestTime() const;
   // The processor takes the highest-priority deliverable request: it moves into service.
   std::optional<Delivery> acknowledge();
 

@@ -27,6 +27,12 @@ void Pit::scheduleChannel0() {
   channel0Event_ = scheduler_.schedule(timeOfPitTick(end), [this](EmuTime t) { channel0Terminal(t); });
 }
 
+std::optional<EmuTime> Pit::channel0InterruptAfter(std::uint32_t periods) const {
+  const Channel& c = channels_[0];
+  if (!channel0Event_ || c.mode == 0 || c.mode == 1 || c.nextReload) return std::nullopt;
+  return timeOfPitTick(c.periodStart + (static_cast<std::int64_t>(periods) + 1) * effective(c.reload));
+}
+
 void Pit::channel0Terminal(EmuTime t) {
   channel0Event_.reset();
   Channel& c = channels_[0];

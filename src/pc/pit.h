@@ -46,6 +46,9 @@ class Pit : public PortDevice {
   bool channel2Output(EmuTime t) const;
   // Channel 0's period in PIT ticks (for tests and the trace).
   std::uint32_t channel0Reload() const { return effective(channels_[0].reload); }
+  // When channel 0's interrupt falls `periods` after its next one, while it repeats at the rate
+  // it has now; nothing in a one-shot mode or with a new count waiting.
+  std::optional<EmuTime> channel0InterruptAfter(std::uint32_t periods) const;
 
   std::uint8_t readPort(std::uint16_t port, EmuTime t) override;
   void writePort(std::uint16_t port, std::uint8_t value, EmuTime t) override;

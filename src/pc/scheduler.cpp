@@ -24,6 +24,11 @@ void Scheduler::cancel(EventId id) {
   std::erase_if(events_, [id](const Event& e) { return e.id == id; });
 }
 
+std::optional<EmuTime> Scheduler::secondTime() const {
+  if (events_.size() < 2) return std::nullopt;
+  return events_[events_.size() - 2].time;
+}
+
 std::optional<EmuTime> Scheduler::nextTime() const {
   if (events_.empty()) return std::nullopt;
   return events_.back().time;

@@ -22,6 +22,8 @@ class Scheduler {
   EventId schedule(EmuTime at, Callback callback);
   void cancel(EventId id);
   std::optional<EmuTime> nextTime() const;
+  // The time of the event after the next one.
+  std::optional<EmuTime> secondTime() const;
   std::size_t pending() const { return events_.size(); }
   // Runs the earliest event if it is due at or before `upTo`; returns whether one ran.
   bool runNext(EmuTime upTo);

@@ -89,28 +89,59 @@ TEST_F(RealtimeMachineTest, RequestFromAnotherThreadEndsTheHalt) {
 
 std::atomic<int> countdown{0};
 std::atomic<pc::EmuTime> countdownEndedAt{0};
+std::atomic<int> ticksAtCountdownEnd{0};
 void countdownHandler() {
   ++ticks;
-  if (countdown > 0 && --countdown == 0) countdownEndedAt = devices::TheMachine().now();
+  if (countdown > 0 && --countdown == 0) {
+    countdownEndedAt = devices::TheMachine().now();
+    ticksAtCountdownEnd = ticks.load();
+  }
   PortOut(0x20, 0x20);
 }
 
 // A wait loop that says what it waits for is not woken for every tick, and the ticks still
-// come one by one: the wait ends after the countdown's ticks, and the program goes on from
-// the time of the tick that ended it (loosely bounded: a loaded host wakes late).
+// come one by one: the wait ends after the countdown's ticks, each stamped with its own time
+// (none lost, so the countdown ends a tick's time after its start times its length), and the
+// program goes on from the time of the tick that ended it (loosely bounded: a loaded host
+// wakes late). Told that the first ticks cannot end it, the wait sleeps through them.
 TEST_F(RealtimeMachineTest, WaitUntilEndsOnTheTickThatMeetsTheCondition) {
-  for (const int ms : {1, 7, 60}) {
-    DisableInterrupts();
-    SetIntVector(8, countdownHandler);
-    const int before = ticks;
-    countdown = ms;
-    EnableInterrupts();
-    WaitUntil([] { return countdown.load() == 0; });
-    const pc::EmuTime now = devices::TheMachine().now();
-    EXPECT_GE(ticks - before, ms) << ms;
-    EXPECT_LE(now - countdownEndedAt.load(), 20 * pc::kNanosPerMs) << ms;
-    EXPECT_GE(now, countdownEndedAt.load()) << ms;
+  constexpr pc::EmuTime kPeriod = 1193 * pc::kNanosPerSecond / pc::kPitHz;
+  for (const bool toldQuiet : {false, true}) {
+    for (const int ms : {1, 7, 60}) {
+      DisableInterrupts();
+      SetIntVector(8, countdownHandler);
+      const int before = ticks;
+      const pc::EmuTime start = devices::TheMachine().now();
+      countdown = ms;
+      EnableInterrupts();
+      WaitUntil([] { return countdown.load() == 0; }, toldQuiet ? static_cast<std::uint32_t>(ms - 1) : 0);
+      const pc::EmuTime now = devices::TheMachine().now();
+      EXPECT_EQ(ticksAtCountdownEnd - before, ms) << ms << " quiet " << toldQuiet;
+      EXPECT_LE(countdownEndedAt - start, (ms + 1) * kPeriod + pc::Machine::kMaxThreadLag) << ms << " quiet " << toldQuiet;
+      EXPECT_GE(countdownEndedAt - start, (ms - 1) * kPeriod) << ms << " quiet " << toldQuiet;
+      EXPECT_LE(now - countdownEndedAt.load(), 20 * pc::kNanosPerMs) << ms;
+      EXPECT_GE(now, countdownEndedAt.load()) << ms;
+    }
   }
+}
+
+// A delay holds its ticks to its end; a key that comes in between waits for the ticks before
+// it, so that none of them is lost to a request still pending.
+TEST_F(RealtimeMachineTest, KeyDuringADelayLosesNoTick) {
+  pc::Machine& machine = devices::TheMachine();
+  DisableInterrupts();
+  SetIntVector(9, keyHandler);
+  EnableInterrupts();
+  const int before = ticks;
+  std::thread typist([&machine] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    auto guard = machine.lock();
+    machine.requestInterrupt(pc::Keyboard::kInterruptLine, machine.now());
+  });
+  DelayMs(60);
+  typist.join();
+  EXPECT_EQ(keyInterrupts, 1);
+  EXPECT_GE(ticks - before, 59);
 }
 
 // At rest the ticks run in batches, and the ones that fell due are all run; a key ends the
@@ -130,7 +161,7 @@ TEST_F(RealtimeMachineTest, WaitForInputCountsTheTicksAndEndsOnAKey) {
   typist.join();
   EXPECT_EQ(machine.find<pc::Keyboard>()->pop(), std::optional<std::uint16_t>('k'));
   EXPECT_GE(waited, std::chrono::milliseconds(60));
-  EXPECT_GE(ticks - before, 20);  // about 60, each counted (a loaded host may lose a few)
+  EXPECT_GE(ticks - before, 59);  // each of them counted before the key
 }
 
 }  // namespace
