@@ -63,6 +63,7 @@ void EnableInterrupts() { devices::TheMachine().enableInterrupts(); }
 void DelayMs(unsigned n) { devices::TheMachine().delay(static_cast<pc::EmuTime>(n) * pc::kNanosPerMs); }
 void DelayUs(unsigned n) { devices::TheMachine().delay(static_cast<pc::EmuTime>(n) * 1000); }
 void WaitForInterrupt() { devices::TheMachine().waitForInterrupt(); }
+void WaitUntil(bool (*condition)()) { devices::TheMachine().waitUntil(condition); }
 void WaitUntil(bool (*condition)(), std::uint32_t quietTicks) {
   devices::TheMachine().waitUntil(condition, quietTicks);
 }

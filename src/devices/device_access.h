@@ -25,7 +25,8 @@ void WaitForInterrupt();
 // the same as `while (!condition()) WaitForInterrupt();` at a fraction of the host's cost.
 // `quietTicks`: it cannot hold after any of the timer's next that many interrupts (a countdown
 // of them that stands at quietTicks + 1); the host then sleeps through them.
-void WaitUntil(bool (*condition)(), std::uint32_t quietTicks = 0);
+void WaitUntil(bool (*condition)());
+void WaitUntil(bool (*condition)(), std::uint32_t quietTicks);
 // The nap of a loop with nothing to do: returns once a key or a mouse event waits.
 void WaitForInput();
 

@@ -13,6 +13,9 @@ namespace host {
 namespace {
 
 constexpr int kBufferFrames = 128;  // 2.7 ms per device callback: a short way from key to ear
+// How early a callback may come against the host clock before it waits for the program: the
+// callbacks come within a sample or two of their time (a device clock running a little fast).
+constexpr int kHeadroomFrames = 32;
 
 class SdlAudioSink : public AudioSink {
  public:
@@ -58,8 +61,8 @@ class SdlAudioSink : public AudioSink {
       device_ = 0;
     }
   }
-  // Two device buffers of headroom: the mix must never run ahead of what the program wrote.
-  int latencyFrames() const override { return 2 * static_cast<int>(frames_); }
+  // A device buffer and the headroom: the mix must never run ahead of what the program wrote.
+  int latencyFrames() const override { return static_cast<int>(frames_) + kHeadroomFrames; }
 
  private:
   static void quietAlsa(const char*, int, const char*, int, const char*, ...) {}

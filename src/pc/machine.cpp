@@ -438,7 +438,7 @@ void Machine::waitForInterrupt() {
   self.lag = std::min(hostNow() - lastDeliveredAt_.load(), kMaxThreadLag);
 }
 
-void Machine::waitUntil(bool (*condition)(), std::uint32_t quietTicks) {
+void Machine::waitUntil(bool (*condition)(), std::optional<std::uint32_t> quietTicks) {
   if (isVirtual() || threadState().cpuDepth > 0) {
     while (!condition()) waitForInterrupt();
     return;
@@ -446,7 +446,7 @@ void Machine::waitUntil(bool (*condition)(), std::uint32_t quietTicks) {
   if (condition()) return;
   ThreadState& self = threadState();
   // The quiet ticks run late by up to their span: stamped with their own times all the same.
-  self.lagLimit = kRestLagLimit + static_cast<EmuTime>(quietTicks) * kNanosPerMs;
+  self.lagLimit = kRestLagLimit + static_cast<EmuTime>(quietTicks.value_or(0)) * kNanosPerMs;
   sleepTakingInterrupts(kNever, WakeGoal{.condition = condition, .quietTicks = quietTicks});
   self.lagLimit = kMaxThreadLag;
   self.lag = std::min(hostNow() - lastDeliveredAt_.load(), kMaxThreadLag);
@@ -477,9 +477,10 @@ void Machine::waitForInput() {
 // is raised, so a late wake-up loses no tick. While it sleeps the interrupt thread's alarm
 // stands a grace behind its wake-up, and leaving sets it again without waking that thread: a
 // tick costs one wake-up, and an interrupt that falls while the program is busy still comes
-// within a grace. While the timer's is the only event and its handler only counts, the
-// sleeper wakes a batch's time after the next tick and runs the ticks that fell due since:
-// kRestBatch at rest, kWaitBatch in a wait loop, whose condition may hold after any tick.
+// within a grace. While the timer's tick is the next event and its handler only counts, the
+// sleeper holds the ticks up to the next other event and runs those that fell due when it
+// wakes: a delay at its end, a wait loop that knows its quiet ticks on the tick that may end it,
+// one that does not kWaitBatch after the next tick, a program at rest kRestBatch after it.
 void Machine::sleepTakingInterrupts(EmuTime until, const WakeGoal& goal) {
   ThreadState& self = threadState();
   if (!self.tuned) {
@@ -497,9 +498,9 @@ void Machine::sleepTakingInterrupts(EmuTime until, const WakeGoal& goal) {
   bool ticksUnheard = !goal.anyInterrupt;
   self.takesInterrupts = true;
   auto guard = lock();
-  // The tick after which the condition may hold first.
+  // The tick after which the condition may hold first (kNever: not known).
   const EmuTime quietUntil =
-      goal.quietTicks > 0 ? pit_.channel0InterruptAfter(goal.quietTicks).value_or(kNever) : kNever;
+      goal.quietTicks ? pit_.channel0InterruptAfter(*goal.quietTicks).value_or(kNever) : kNever;
   ++sleepers_;
   self.sleeping = true;
   for (;;) {
@@ -526,8 +527,11 @@ void Machine::sleepTakingInterrupts(EmuTime until, const WakeGoal& goal) {
     heldEventsFrom_ = kNever;
     if (ticksUnheard && next != kNever && next == pit_.channel0InterruptAfter(0) && sleepers_.load() == 1) {
       // The ticks are held up to the next other event (the end of a sound card's transfer).
-      const EmuTime lastQuiet = quietUntil != kNever ? std::max(next, quietUntil) : next;
-      const EmuTime batchEnd = endsOnlyAtItsTime ? until : lastQuiet + (goal.atRest ? kRestBatch : kWaitBatch);
+      // A wait that knows its quiet ticks wakes when the tick falls that may end it, so that
+      // what follows starts on that tick's time as the host sees it.
+      const EmuTime batchEnd = endsOnlyAtItsTime         ? until
+                               : quietUntil != kNever ? std::max(next, quietUntil)
+                                                      : next + (goal.atRest ? kRestBatch : kWaitBatch);
       wakeAt = std::min({batchEnd, until, scheduler_.secondTime().value_or(kNever)});
       heldEventsFrom_ = next;
     }
@@ -661,10 +665,14 @@ void Machine::pullAudio(float* out, std::size_t frames) {
   }
   runDueEvents(host - kMaxLag);
   watchForDueWork();
+  // The mix never runs ahead of what the program may still write. A device whose clock runs a
+  // little fast against the host's asks for a sample more now and then: the last one is held
+  // for it (a zero there would click in a sounding drum).
   const std::int64_t end = std::min<std::int64_t>(start + static_cast<std::int64_t>(frames), newest);
   mixer_.mixTo(end, mixBuffer_);
-  std::fill(out, out + frames, 0.0f);
   std::copy(mixBuffer_.begin(), mixBuffer_.end(), out);
+  std::fill(out + mixBuffer_.size(), out + frames, mixBuffer_.empty() ? lastSample_ : mixBuffer_.back());
+  if (!mixBuffer_.empty()) lastSample_ = mixBuffer_.back();
 }
 
 // ---- The interrupt thread (real time) ----

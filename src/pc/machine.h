@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -54,15 +55,17 @@ class Component {
 
 class Machine {
  public:
-  // How far behind the host clock the mix of an audio device may reach at most.
-  static constexpr EmuTime kMaxLag = 2 * kNanosPerMs;
-  // How far a thread's emulated time may trail the host clock in real time. The device's
-  // pulls keep the mix two of its buffers behind kMaxLag, so at their pace a write this late
-  // still lands on a sample that is open; a file is mixed up to this lag.
+  // How far behind the host clock the mix of an audio device may reach at most. With the
+  // device's headroom it is how late a write of the program may come and still land on its
+  // sample: the program goes on from a wait at its event's time as soon as the host wakes it.
+  static constexpr EmuTime kMaxLag = 750 * 1000;
+  // How far a thread's emulated time may trail the host clock in real time (a host that woke it
+  // late); a file is mixed up to this lag.
   static constexpr EmuTime kMaxThreadLag = 4 * kNanosPerMs;
-  // While a wait loop's condition is not met and only the timer counts, its ticks run in
-  // batches, the first this late: two or three ticks a wake-up, each at its own time.
-  static constexpr EmuTime kWaitBatch = 2100 * 1000;
+  // While a wait loop's condition is not met, only the timer counts and the loop does not say
+  // how many ticks cannot end it, its ticks run in batches, the first this late: one or two
+  // ticks a wake-up, each at its own time.
+  static constexpr EmuTime kWaitBatch = 1 * kNanosPerMs;
 
   explicit Machine(MachineConfig config);
   ~Machine();
@@ -94,8 +97,9 @@ class Machine {
   // in real time the caller is not woken for the interrupts after which it does not hold.
   // `quietTicks`: the caller knows that it cannot hold after any of the timer's next that many
   // ticks (a countdown of the timer's ticks that stands at quietTicks + 1), so while they only
-  // count they are run late in one batch, just after the tick that may end the wait.
-  void waitUntil(bool (*condition)(), std::uint32_t quietTicks = 0);
+  // count they are run late in one batch, when the tick falls that may end the wait; without
+  // it, the ticks run in batches kWaitBatch late.
+  void waitUntil(bool (*condition)(), std::optional<std::uint32_t> quietTicks = std::nullopt);
   // The halt of a program at rest: returns once a key or a mouse event waits in the keyboard
   // controller. No timer tick can bring one, so in real time the ticks that only count (their
   // handlers touch nothing but the interrupt controller) are run in batches, each at its own
@@ -175,7 +179,8 @@ class Machine {
     bool anyInterrupt = false;
     bool (*condition)() = nullptr;
     bool atRest = false;
-    std::uint32_t quietTicks = 0;  // the condition cannot hold after the timer's next that many ticks
+    // The condition cannot hold after the timer's next that many ticks; nothing: not known.
+    std::optional<std::uint32_t> quietTicks{};
   };
 
   // `justOne`: returns after the first handler (a sleeper looks at its goal after each).
@@ -237,6 +242,7 @@ class Machine {
   // Under the bus lock, the audio device's pulls: the least the mix ran behind its place in the
   // window that began at windowStart_ (host time).
   std::int64_t leastBehind_ = INT64_MAX;
+  float lastSample_ = 0;  // the last sample a pull gave the device
   EmuTime windowStart_ = 0;
 
   std::thread interruptThread_;

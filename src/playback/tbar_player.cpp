@@ -60,7 +60,7 @@ void TBarPlayer::PlayStep(double tempo) {
   const std::uint16_t countdown = WithJitter(stepTime_);
   // The countdown drops by one a tick: it cannot reach 0 before the tick it stands at.
   const std::uint16_t left = MillisecondTimer.StepCountdown.load();
-  WaitUntil([] { return MillisecondTimer.StepCountdown.load() == 0; }, left > 1 ? left - 1u : 0u);
+  WaitUntil([] { return MillisecondTimer.StepCountdown.load() == 0; }, left > 0 ? left - 1u : 0u);
   MillisecondTimer.StepCountdown.store(countdown);
   const std::size_t step = PlaybackState.CurrentStep;
   PlayVoice(BassRow[step], SnareRow[step], BarDefinition.HiHatMarks[step]);

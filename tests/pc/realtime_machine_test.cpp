@@ -114,7 +114,12 @@ TEST_F(RealtimeMachineTest, WaitUntilEndsOnTheTickThatMeetsTheCondition) {
       const pc::EmuTime start = devices::TheMachine().now();
       countdown = ms;
       EnableInterrupts();
-      WaitUntil([] { return countdown.load() == 0; }, toldQuiet ? static_cast<std::uint32_t>(ms - 1) : 0);
+      const auto reached = [] { return countdown.load() == 0; };
+      if (toldQuiet) {
+        WaitUntil(reached, static_cast<std::uint32_t>(ms - 1));
+      } else {
+        WaitUntil(reached);
+      }
       const pc::EmuTime now = devices::TheMachine().now();
       EXPECT_EQ(ticksAtCountdownEnd - before, ms) << ms << " quiet " << toldQuiet;
       EXPECT_LE(countdownEndedAt - start, (ms + 1) * kPeriod + pc::Machine::kMaxThreadLag) << ms << " quiet " << toldQuiet;
