@@ -101,7 +101,7 @@ void countdownHandler() {
 
 // A wait loop that says what it waits for is not woken for every tick, and the ticks still
 // come one by one: the wait ends after the countdown's ticks, each stamped with its own time
-// (none lost, so the countdown ends a tick's time after its start times its length), and the
+// (none lost, so the countdown ends about its length in ticks after its start), and the
 // program goes on from the time of the tick that ended it (loosely bounded: a loaded host
 // wakes late). Told that the first ticks cannot end it, the wait sleeps through them.
 TEST_F(RealtimeMachineTest, WaitUntilEndsOnTheTickThatMeetsTheCondition) {
@@ -123,7 +123,8 @@ TEST_F(RealtimeMachineTest, WaitUntilEndsOnTheTickThatMeetsTheCondition) {
       const pc::EmuTime now = devices::TheMachine().now();
       EXPECT_EQ(ticksAtCountdownEnd - before, ms) << ms << " quiet " << toldQuiet;
       EXPECT_LE(countdownEndedAt - start, (ms + 1) * kPeriod + pc::Machine::kMaxThreadLag) << ms << " quiet " << toldQuiet;
-      EXPECT_GE(countdownEndedAt - start, (ms - 1) * kPeriod) << ms << " quiet " << toldQuiet;
+      // A tick that fell due while interrupts were disabled for the set-up comes first.
+      EXPECT_GE(countdownEndedAt - start, (ms - 2) * kPeriod) << ms << " quiet " << toldQuiet;
       EXPECT_LE(now - countdownEndedAt.load(), 20 * pc::kNanosPerMs) << ms;
       EXPECT_GE(now, countdownEndedAt.load()) << ms;
     }
