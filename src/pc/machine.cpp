@@ -452,7 +452,6 @@ void Machine::waitUntil(bool (*condition)(), std::optional<std::uint32_t> quietT
   self.lag = std::min(hostNow() - lastDeliveredAt_.load(), kMaxThreadLag);
 }
 
-
 bool Machine::inputWaiting() const {
   const auto* keyboard = find<Keyboard>();
   return keyboard == nullptr || keyboard->inputWaiting();
@@ -671,8 +670,8 @@ void Machine::pullAudio(float* out, std::size_t frames) {
   const std::int64_t end = std::min<std::int64_t>(start + static_cast<std::int64_t>(frames), newest);
   mixer_.mixTo(end, mixBuffer_);
   std::copy(mixBuffer_.begin(), mixBuffer_.end(), out);
-  std::fill(out + mixBuffer_.size(), out + frames, mixBuffer_.empty() ? lastSample_ : mixBuffer_.back());
   if (!mixBuffer_.empty()) lastSample_ = mixBuffer_.back();
+  std::fill(out + mixBuffer_.size(), out + frames, lastSample_);
 }
 
 // ---- The interrupt thread (real time) ----

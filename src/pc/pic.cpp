@@ -34,35 +34,34 @@ bool Pic::request(int line, EmuTime t) {
   return true;
 }
 
-bool Pic::hasDeliverable() const {
-  const std::uint8_t cascade = slaveDeliverable() >= 0 ? (1u << kCascadeLine) : 0;
-  return master_.deliverableLine(cascade) >= 0;
-}
-
-std::optional<EmuTime> Pic::deliverableRequestTime() const {
+int Pic::deliverableLine() const {
   const int slaveLine = slaveDeliverable();
   const std::uint8_t cascade = slaveLine >= 0 ? (1u << kCascadeLine) : 0;
   const int line = master_.deliverableLine(cascade);
+  return line == kCascadeLine && slaveLine >= 0 ? 8 + slaveLine : line;
+}
+
+bool Pic::hasDeliverable() const { return deliverableLine() >= 0; }
+
+std::optional<EmuTime> Pic::deliverableRequestTime() const {
+  const int line = deliverableLine();
   if (line < 0) return std::nullopt;
-  if (line == kCascadeLine && slaveLine >= 0) return slave_.requestTime[slaveLine];
-  return master_.requestTime[line];
+  return (line < 8 ? master_ : slave_).requestTime[line & 7];
 }
 
 std::optional<Pic::Delivery> Pic::acknowledge() {
-  const int slaveLine = slaveDeliverable();
-  const std::uint8_t cascade = slaveLine >= 0 ? (1u << kCascadeLine) : 0;
-  const int line = master_.deliverableLine(cascade);
+  const int line = deliverableLine();
   if (line < 0) return std::nullopt;
-  master_.isr |= static_cast<std::uint8_t>(1u << line);
-  if (line == kCascadeLine && slaveLine >= 0) {
+  if (line >= 8) {  // through the cascade: in service on both chips
+    const int slaveLine = line - 8;
+    master_.isr |= static_cast<std::uint8_t>(1u << kCascadeLine);
     slave_.irr &= static_cast<std::uint8_t>(~(1u << slaveLine));
     slave_.isr |= static_cast<std::uint8_t>(1u << slaveLine);
-    return Delivery{8 + slaveLine, static_cast<std::uint8_t>(slave_.vectorBase + slaveLine),
-                    slave_.requestTime[slaveLine]};
+    return Delivery{line, static_cast<std::uint8_t>(slave_.vectorBase + slaveLine), slave_.requestTime[slaveLine]};
   }
+  master_.isr |= static_cast<std::uint8_t>(1u << line);
   master_.irr &= static_cast<std::uint8_t>(~(1u << line));
-  return Delivery{line, static_cast<std::uint8_t>(master_.vectorBase + line),
-                  master_.requestTime[line]};
+  return Delivery{line, static_cast<std::uint8_t>(master_.vectorBase + line), master_.requestTime[line]};
 }
 
 void Pic::Chip::endOfInterrupt(std::uint8_t command) {

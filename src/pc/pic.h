@@ -54,6 +54,8 @@ class Pic : public PortDevice {
   };
 
   int slaveDeliverable() const;
+  // The line 0-15 that acknowledge() would take, or -1.
+  int deliverableLine() const;
 
   Chip master_;
   Chip slave_;
