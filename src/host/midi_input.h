@@ -1,0 +1,25 @@
+#pragma once
+// Where MIDI bytes come in from a kit or keyboard (a drum pad played instead of F9 and F10).
+// An input owns the device or port it reads and hands on every byte as it arrives, with the
+// host's monotonic time of its arrival (not the time anybody looked at it), from a thread of
+// its own. The bytes are the raw stream: status, data, running status, real-time bytes and
+// System Exclusive in between, for the reader to parse.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace host {
+
+// `arrivalNanos`: CLOCK_MONOTONIC (std::chrono::steady_clock) nanoseconds of the bytes' arrival.
+using MidiBytesHandler =
+    std::function<void(const std::uint8_t* bytes, std::size_t count, std::int64_t arrivalNanos)>;
+
+class MidiInput {
+ public:
+  virtual ~MidiInput() = default;  // stops reading; no handler call runs after it returns
+};
+
+}  // namespace host
