@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(
   g++ cmake make pkg-config
-  libsdl2-dev            # audio output
+  libpulse-dev           # audio output to the desktop's sound server
+  libsdl2-dev            # audio output where no sound server answers
   libadplug-dev          # OPL2 FM chip emulation
   libfluidsynth-dev      # built-in General MIDI synthesizer
   timgm6mb-soundfont     # small General MIDI sound font for it
@@ -15,6 +16,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   tmux                   # end-to-end terminal tests
+  pulseaudio pulseaudio-utils  # a private sound server that the audio tests start
   clang libclang-rt-14-dev  # the fuzz targets (libFuzzer with the sanitizers)
 )
 

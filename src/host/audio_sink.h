@@ -12,7 +12,10 @@ namespace host {
 class AudioSink {
  public:
   // Fills `frames` mono samples; called by a sink that runs on the host device's own clock.
-  using Pull = std::function<void(float* out, std::size_t frames)>;
+  // Returns how many of them the mix had ready; the rest hold the last sample.
+  using Pull = std::function<std::size_t(float* out, std::size_t frames)>;
+  // Moves the mix along to the present without sound, for a sink whose device rests.
+  using KeepUp = std::function<void()>;
 
   virtual ~AudioSink() = default;
 
@@ -28,6 +31,14 @@ class AudioSink {
 
   // How far behind the emulated present the sink wants the mix to run, in samples.
   virtual int latencyFrames() const { return 0; }
+
+  // A pulling sink may pause its device after a while of silence, to cost nothing at rest.
+  // While it rests it calls `keepUp` now and then instead of pulling, and soundComing() (from
+  // any thread, with the owner's lock held: it must not wait) resumes the device before the
+  // change of sound that the owner is about to make.
+  virtual void setKeepUp(KeepUp keepUp) { (void)keepUp; }
+  virtual bool resting() const { return false; }
+  virtual void soundComing() {}
 };
 
 // What the owner is told when its sink fails, in one line without the program's name ("cannot
@@ -36,17 +47,23 @@ using AudioFailureReport = std::function<void(const std::string& what)>;
 // The program's report: one line "klopf: audio: WHAT; no sound" on stderr.
 void reportAudioFailureOnStderr(const std::string& what);
 
-// KLOPF_AUDIO syntax: "sdl" (default), "wav:PATH", "null". A sink that cannot be opened is
-// reported through `report` and replaced by the null sink; a WAV file that cannot be written
-// any more is reported the same way and takes nothing more (what it holds stays playable).
+// KLOPF_AUDIO syntax: "auto" (default: the PulseAudio server, else a running JACK server, else
+// SDL's audio device), "pulse", "jack", "sdl", "wav:PATH", "null". A device sink that cannot be
+// opened is one line on stderr and the next choice of "auto"; when none opens it is reported
+// through `report` and replaced by the null sink. A WAV file that cannot be written any more is
+// reported the same way and takes nothing more (what it holds stays playable).
 std::unique_ptr<AudioSink> makeAudioSink(const std::string& setting,
                                          const AudioFailureReport& report = reportAudioFailureOnStderr);
+
+// "wav:PATH" and "null": the sinks that can follow virtual time.
+bool isFileOrNullAudio(const std::string& setting);
 
 std::unique_ptr<AudioSink> makeNullAudioSink();
 // Throws std::runtime_error when the file cannot be created.
 std::unique_ptr<AudioSink> makeWavAudioSink(const std::string& path,
                                             const AudioFailureReport& report = reportAudioFailureOnStderr);
-// Returns nullptr (with the reason in `error`) when no audio device can be opened.
+// Each returns nullptr (with the reason in `error`) when its server or device does not answer.
 std::unique_ptr<AudioSink> makeSdlAudioSink(std::string& error);
+std::unique_ptr<AudioSink> makePulseAudioSink(std::string& error);
 
 }  // namespace host

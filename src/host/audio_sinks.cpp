@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 #include "host/audio_sink.h"
 #include "host/mixer.h"
@@ -36,6 +37,8 @@ class WavAudioSink : public AudioSink {
 
 }  // namespace
 
+bool isFileOrNullAudio(const std::string& setting) { return setting == "null" || setting.rfind("wav:", 0) == 0; }
+
 std::unique_ptr<AudioSink> makeNullAudioSink() { return std::make_unique<NullAudioSink>(); }
 
 void reportAudioFailureOnStderr(const std::string& what) { std::fprintf(stderr, "klopf: audio: %s; no sound\n", what.c_str()); }
@@ -43,6 +46,30 @@ void reportAudioFailureOnStderr(const std::string& what) { std::fprintf(stderr, 
 std::unique_ptr<AudioSink> makeWavAudioSink(const std::string& path, const AudioFailureReport& report) {
   return std::make_unique<WavAudioSink>(path, report);
 }
+
+namespace {
+
+using DeviceSinkMaker = std::unique_ptr<AudioSink> (*)(std::string& error);
+
+struct DeviceSinkChoice {
+  const char* name;    // the KLOPF_AUDIO value
+  const char* what;    // how the log names it
+  DeviceSinkMaker make;
+};
+
+// In the order "auto" tries them: the desktop's server first, then a studio's JACK, then
+// whatever SDL finds (ALSA on a machine without a server).
+constexpr DeviceSinkChoice kDeviceSinks[] = {
+    {"pulse", "the PulseAudio server", &makePulseAudioSink},
+    {"sdl", "SDL's audio device", &makeSdlAudioSink},
+};
+
+std::string oneLine(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+}  // namespace
 
 std::unique_ptr<AudioSink> makeAudioSink(const std::string& setting, const AudioFailureReport& report) {
   if (setting == "null") return makeNullAudioSink();
@@ -54,13 +81,33 @@ std::unique_ptr<AudioSink> makeAudioSink(const std::string& setting, const Audio
       return makeNullAudioSink();
     }
   }
-  if (!setting.empty() && setting != "sdl") {
-    std::fprintf(stderr, "klopf: audio: unknown KLOPF_AUDIO \"%s\"; using sdl\n", setting.c_str());
+  const DeviceSinkChoice* chosen = nullptr;
+  for (const DeviceSinkChoice& choice : kDeviceSinks) {
+    if (setting == choice.name) chosen = &choice;
   }
-  std::string error;
-  if (auto sink = makeSdlAudioSink(error)) return sink;
-  while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();  // one line
-  if (report) report("no audio device (" + error + ")");
+  if (chosen == nullptr && !setting.empty() && setting != "auto") {
+    std::fprintf(stderr, "klopf: audio: unknown KLOPF_AUDIO \"%s\"; using auto\n", setting.c_str());
+  }
+  // A sink named by the setting comes first; the others follow, as "auto" has them.
+  std::vector<const DeviceSinkChoice*> order;
+  if (chosen != nullptr) order.push_back(chosen);
+  for (const DeviceSinkChoice& choice : kDeviceSinks) {
+    if (&choice != chosen) order.push_back(&choice);
+  }
+  std::string reasons;
+  for (const DeviceSinkChoice* choice : order) {
+    std::string error;
+    if (auto sink = choice->make(error)) {
+      std::fprintf(stderr, "klopf: audio: sound goes to %s (KLOPF_AUDIO=%s)\n", choice->what, choice->name);
+      return sink;
+    }
+    error = oneLine(error);
+    if (choice != order.back()) {
+      std::fprintf(stderr, "klopf: audio: %s does not answer (%s); trying the next\n", choice->what, error.c_str());
+    }
+    reasons += (reasons.empty() ? "" : "; ") + std::string(choice->name) + ": " + error;
+  }
+  if (report) report("no audio device (" + reasons + ")");
   return makeNullAudioSink();
 }
 

@@ -22,11 +22,17 @@ Mixer::Channel* Mixer::find(SoundSource& source) {
 void Mixer::sync(SoundSource& source, std::int64_t position) {
   Channel* channel = find(source);
   if (channel == nullptr || position <= channel->renderedTo) return;
-  const auto frames = static_cast<std::size_t>(position - channel->renderedTo);
-  const std::size_t old = channel->pending.size();
-  channel->pending.resize(old + frames, 0.0f);
-  channel->source->generate(channel->pending.data() + old, frames);
-  channel->renderedTo = position;
+  if (changeHook_) changeHook_();
+  render(*channel, position);
+}
+
+void Mixer::render(Channel& channel, std::int64_t position) {
+  if (position <= channel.renderedTo) return;
+  const auto frames = static_cast<std::size_t>(position - channel.renderedTo);
+  const std::size_t old = channel.pending.size();
+  channel.pending.resize(old + frames, 0.0f);
+  channel.source->generate(channel.pending.data() + old, frames);
+  channel.renderedTo = position;
 }
 
 void Mixer::silenceUntil(SoundSource& source, std::int64_t position) {
@@ -42,7 +48,7 @@ void Mixer::mixTo(std::int64_t position, std::vector<float>& out) {
   const auto frames = static_cast<std::size_t>(position - mixedTo_);
   out.assign(frames, 0.0f);
   for (Channel& c : channels_) {
-    sync(*c.source, position);
+    render(c, position);
     for (std::size_t i = 0; i < frames; ++i) out[i] += c.pending[i];
     c.pending.erase(c.pending.begin(), c.pending.begin() + static_cast<std::ptrdiff_t>(frames));
   }

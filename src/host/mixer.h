@@ -7,6 +7,7 @@
 // The mixer is not thread-safe; its owner serialises calls (the emulated PC's bus lock).
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "host/sound_source.h"
@@ -20,9 +21,12 @@ class Mixer {
   void addSource(SoundSource& source);
   void removeSource(SoundSource& source);
 
-  // Renders `source` up to `position`. Positions at or before what is already rendered are
-  // ignored: a change that arrives late takes effect at the earliest sample still open.
+  // Renders `source` up to `position`, where its state is about to change. Positions at or
+  // before what is already rendered are ignored: a change that arrives late takes effect at the
+  // earliest sample still open.
   void sync(SoundSource& source, std::int64_t position);
+  // Told before a source's state changes (a sync that renders), so a resting output can wake.
+  void setChangeHook(std::function<void()> hook) { changeHook_ = std::move(hook); }
 
   // For a source that comes into being at `position` (a synthesizer made at its first
   // message): its channel is silence up to there, the source is not asked for it.
@@ -43,9 +47,11 @@ class Mixer {
     std::vector<float> pending;    // samples from mixedTo_ to renderedTo
   };
   Channel* find(SoundSource& source);
+  static void render(Channel& channel, std::int64_t position);
 
   std::vector<Channel> channels_;
   std::int64_t mixedTo_ = 0;
+  std::function<void()> changeHook_;
 };
 
 }  // namespace host

@@ -12,7 +12,9 @@
 namespace host {
 namespace {
 
-constexpr int kBufferFrames = 128;  // 2.7 ms per device callback: a short way from key to ear
+// 5.3 ms per device callback. SDL is the way out only where no sound server answers; with
+// 128 frames its PulseAudio backend dropped out several times a minute.
+constexpr int kBufferFrames = 256;
 // How early a callback may come against the host clock before it waits for the program: the
 // callbacks come within a sample or two of their time (a device clock running a little fast).
 constexpr int kHeadroomFrames = 32;

@@ -150,7 +150,7 @@ Machine::Machine(MachineConfig config)
       id_(nextMachineId++),
       hostEpoch_(steadyNanos()),
       trace_(config_.tracePath.empty() ? nullptr : std::make_unique<PortTrace>(config_.tracePath)),
-      sink_(config_.clock == ClockMode::Virtual && (config_.audio.empty() || config_.audio == "sdl")
+      sink_(config_.clock == ClockMode::Virtual && !host::isFileOrNullAudio(config_.audio)
                 ? host::makeNullAudioSink()  // a device cannot follow virtual time
                 : host::makeAudioSink(config_.audio, config_.reportAudioFailure)),
       pit_(scheduler_, pic_),
@@ -169,7 +169,17 @@ Machine::Machine(MachineConfig config)
     backstop_ = std::make_unique<BackstopTimer>();
     interruptThread_ = std::thread([this] { interruptThreadLoop(); });
     if (sink_->pullsSamples()) {
-      sink_->start([this](float* out, std::size_t frames) { pullAudio(out, frames); });
+      sink_->setKeepUp([this] {
+        auto guard = lock();
+        keepAudioUp();
+      });
+      // A resting device wakes before a sound changes, and the mix stands at its place by then.
+      mixer_.setChangeHook([this] {
+        if (!sink_->resting()) return;
+        keepAudioUp();
+        sink_->soundComing();
+      });
+      sink_->start([this](float* out, std::size_t frames) { return pullAudio(out, frames); });
     } else {
       audioPumpThread_ = std::thread([this] { audioPumpLoop(); });
     }
@@ -637,10 +647,20 @@ void Machine::audioPumpLoop() {
   }
 }
 
+// While the device rests, the mix moves on without sound, so that it stands a lead behind the
+// present when the next sound comes, as it does while the device plays.
+void Machine::keepAudioUp() {
+  const EmuTime host = hostNow();
+  runDueEvents(host - kMaxLag);
+  watchForDueWork();
+  const std::int64_t ideal = samplePosition(host - kMaxLag) - sink_->latencyFrames();
+  if (mixer_.mixedTo() < ideal) mixer_.skipTo(ideal);
+}
+
 // Called from the audio device's thread: the mix runs the sink's latency behind the present,
 // so the port writes of the program (which trail the host by at most kMaxThreadLag) are
 // still ahead of it at the device's pace.
-void Machine::pullAudio(float* out, std::size_t frames) {
+std::size_t Machine::pullAudio(float* out, std::size_t frames) {
   auto guard = lock();
   const EmuTime host = hostNow();
   const std::int64_t newest = samplePosition(host - kMaxLag);
@@ -672,6 +692,7 @@ void Machine::pullAudio(float* out, std::size_t frames) {
   std::copy(mixBuffer_.begin(), mixBuffer_.end(), out);
   if (!mixBuffer_.empty()) lastSample_ = mixBuffer_.back();
   std::fill(out + mixBuffer_.size(), out + frames, lastSample_);
+  return mixBuffer_.size();
 }
 
 // ---- The interrupt thread (real time) ----

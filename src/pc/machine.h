@@ -197,7 +197,8 @@ class Machine {
   void pumpVirtualAudio(std::int64_t atLeast);
   void interruptThreadLoop();
   void audioPumpLoop();
-  void pullAudio(float* out, std::size_t frames);
+  std::size_t pullAudio(float* out, std::size_t frames);
+  void keepAudioUp();  // under lock()
 
   static void biosTimerHandler();
 

@@ -15,7 +15,7 @@ enum class ClockMode {
 
 struct MachineConfig {
   ClockMode clock = ClockMode::Real;
-  std::string audio = "sdl";  // KLOPF_AUDIO: "sdl", "wav:PATH" or "null"
+  std::string audio = "auto";  // KLOPF_AUDIO: "auto", "pulse", "jack", "sdl", "wav:PATH" or "null"
   std::string tracePath;      // KLOPF_TRACE: empty for no trace
   // Told when the audio sink cannot be opened or written; the program's own line by default.
   host::AudioFailureReport reportAudioFailure = host::reportAudioFailureOnStderr;

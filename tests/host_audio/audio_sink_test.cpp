@@ -13,16 +13,42 @@
 
 namespace {
 
-TEST(AudioSinkTest, NoAudioDeviceGivesOneLineAndTheNullSink) {
+// Without a server or device: one line for each sink tried, the last says there is no sound.
+TEST(AudioSinkTest, NoAudioDeviceGivesOneLineEachAndTheNullSink) {
+  const std::string empty = testing_support::uniqueTempPath("no_servers_here");
+  std::filesystem::create_directories(empty);
+  setenv("XDG_RUNTIME_DIR", empty.c_str(), 1);
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  testing::internal::CaptureStderr();
-  auto sink = host::makeAudioSink("sdl");
-  const std::string err = testing::internal::GetCapturedStderr();
+  struct Case {
+    const char* setting;
+    const char* first;  // the sink tried first
+  };
+  for (const Case& c : {Case{"sdl", "sdl"}, Case{"auto", "pulse"}, Case{"pulse", "pulse"}, Case{"bogus", "pulse"}}) {
+    testing::internal::CaptureStderr();
+    auto sink = host::makeAudioSink(c.setting);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_NE(sink, nullptr);
+    EXPECT_FALSE(sink->pullsSamples()) << c.setting;
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = err.find('\n', at)) != std::string::npos; at = end + 1) {
+      lines.push_back(err.substr(at, end - at));
+    }
+    ASSERT_GE(lines.size(), 2u) << err;
+    const bool unknown = std::string(c.setting) == "bogus";
+    if (unknown) {
+      EXPECT_EQ(lines.front(), "klopf: audio: unknown KLOPF_AUDIO \"bogus\"; using auto");
+      lines.erase(lines.begin());
+    }
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+      EXPECT_NE(lines[i].find(" does not answer ("), std::string::npos) << lines[i];
+      EXPECT_TRUE(lines[i].ends_with("; trying the next")) << lines[i];
+    }
+    EXPECT_TRUE(lines.back().starts_with("klopf: audio: no audio device (" + std::string(c.first) + ": ")) << err;
+    EXPECT_TRUE(lines.back().ends_with("; no sound")) << err;
+  }
   unsetenv("SDL_AUDIODRIVER");
-  ASSERT_NE(sink, nullptr);
-  EXPECT_FALSE(sink->pullsSamples());
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-  EXPECT_NE(err.find("no sound"), std::string::npos);
+  unsetenv("XDG_RUNTIME_DIR");
+  std::filesystem::remove_all(empty);
 }
 
 TEST(AudioSinkTest, UnwritableWavFileFallsBackToNullSink) {

@@ -1,0 +1,165 @@
+// The PulseAudio sink against a real server of the test's own (a null sink paced like a device):
+// what the machine mixes reaches the server whole and in order, an underflow makes the stream
+// queue more, silence lets the stream rest and the next sound wakes it.
+
+#include <gtest/gtest.h>
+#include <pulse/simple.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "host/audio_sink.h"
+#include "support/pulse_server.h"
+#include "support/temp_path.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Exact in float and far from zero: value k of the pattern, 1..1000 over and over.
+float patternValue(std::uint64_t k) { return static_cast<float>(k % 1000 + 1) / 2048.0f; }
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+class PulseAudioSinkTest : public testing::Test {
+ protected:
+  std::unique_ptr<host::AudioSink> open() {
+    std::string error;
+    auto sink = host::makePulseAudioSink(error);
+    EXPECT_NE(sink, nullptr) << error;
+    return sink;
+  }
+  testing_support::PulseServer server_;
+};
+
+std::vector<float> recordMonitor(std::chrono::milliseconds length) {
+  const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, 48000, 1};
+  int error = 0;
+  pa_simple* recorder = pa_simple_new(nullptr, "klopf test", PA_STREAM_RECORD, testing_support::PulseServer::kMonitor,
+                                      "monitor", &spec, nullptr, nullptr, &error);
+  if (recorder == nullptr) {
+    ADD_FAILURE() << "cannot record the monitor: " << error;
+    return {};
+  }
+  std::vector<float> samples(static_cast<std::size_t>(48 * length.count()));
+  pa_simple_read(recorder, samples.data(), samples.size() * sizeof(float), &error);
+  pa_simple_free(recorder);
+  return samples;
+}
+
+TEST_F(PulseAudioSinkTest, WhatTheMixGivesReachesTheServerWholeAndInOrder) {
+  ASSERT_TRUE(server_.answers());
+  auto sink = open();
+  ASSERT_NE(sink, nullptr);
+  EXPECT_TRUE(sink->pullsSamples());
+  EXPECT_GE(sink->latencyFrames(), 128);
+  std::uint64_t next = 0;
+  testing::internal::CaptureStderr();
+  sink->start([&](float* out, std::size_t frames) {
+    for (std::size_t i = 0; i < frames; ++i) out[i] = patternValue(next++);
+    return frames;
+  });
+  const std::vector<float> heard = recordMonitor(1500ms);
+  sink->finish();
+  const std::string log = testing::internal::GetCapturedStderr();
+  // Before the first pull the server plays silence; every sample the mix gave comes through,
+  // none twice, none lost, but where the server ran dry: it plays silence and keeps its time
+  // (what comes too late is skipped), and the refill it asks for holds the last sample.
+  std::vector<float> sound;  // without the silence and the held samples
+  for (float s : heard) {
+    if (s != 0.0f && (sound.empty() || s != sound.back())) sound.push_back(s);
+  }
+  ASSERT_GT(sound.size(), 48000u);
+  std::size_t breaks = 0;
+  for (std::size_t i = 1; i < sound.size(); ++i) {
+    const auto k = static_cast<std::uint64_t>(sound[i - 1] * 2048.0f) - 1;
+    if (sound[i] != patternValue(k + 1)) ++breaks;
+  }
+  std::size_t underflows = 0;
+  for (auto at = log.find("underflow "); at != std::string::npos; at = log.find("underflow ", at + 1)) ++underflows;
+  EXPECT_LE(breaks, underflows) << log;
+}
+
+TEST_F(PulseAudioSinkTest, AutoTakesTheServerWhenItAnswers) {
+  ASSERT_TRUE(server_.answers());
+  testing::internal::CaptureStderr();
+  auto sink = host::makeAudioSink("auto");
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(sink->pullsSamples());
+  EXPECT_NE(log.find("klopf: audio: sound goes to the PulseAudio server (KLOPF_AUDIO=pulse)"), std::string::npos) << log;
+}
+
+TEST_F(PulseAudioSinkTest, AnUnderflowQueuesAPeriodMore) {
+  ASSERT_TRUE(server_.answers());
+  testing::internal::CaptureStderr();
+  {
+    auto sink = open();
+    ASSERT_NE(sink, nullptr);
+    std::atomic<int> pulls{0};
+    sink->start([&](float* out, std::size_t frames) {
+      std::fill(out, out + frames, 0.25f);
+      if (++pulls == 100) std::this_thread::sleep_for(60ms);  // a stalled machine: the server runs dry
+      return frames;
+    });
+    EXPECT_TRUE(waitUntil([&] { return pulls.load() > 200; }, 5s));
+    sink->finish();
+  }
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("underflow 1: asking"), std::string::npos) << log;
+  EXPECT_NE(log.find("stream grown"), std::string::npos) << log;
+}
+
+TEST_F(PulseAudioSinkTest, SilenceLetsTheStreamRestAndTheNextSoundWakesIt) {
+  ASSERT_TRUE(server_.answers());
+  auto sink = open();
+  ASSERT_NE(sink, nullptr);
+  std::atomic<int> pulls{0};
+  std::atomic<int> keepUps{0};
+  sink->setKeepUp([&] { ++keepUps; });
+  sink->start([&](float* out, std::size_t frames) {
+    std::fill(out, out + frames, 0.0f);
+    ++pulls;
+    return frames;
+  });
+  ASSERT_TRUE(waitUntil([&] { return sink->resting(); }, 10s));
+  ASSERT_TRUE(waitUntil([&] { return keepUps.load() >= 2; }, 2s));  // the mix moves on meanwhile
+  const int pullsAtRest = pulls.load();
+  std::this_thread::sleep_for(200ms);
+  EXPECT_LE(pulls.load() - pullsAtRest, 1);  // no more requests from the server
+  sink->soundComing();
+  EXPECT_FALSE(sink->resting());
+  EXPECT_TRUE(waitUntil([&] { return pulls.load() > pullsAtRest + 10; }, 2s));
+  sink->finish();
+}
+
+TEST(PulseAudioSinkWithoutServerTest, NoServerIsAnErrorAtOnce) {
+  const std::string empty = testing_support::uniqueTempPath("no_pulse_here");
+  std::filesystem::create_directories(empty);
+  const char* old = std::getenv("XDG_RUNTIME_DIR");
+  const std::string kept = old ? old : "";
+  ::setenv("XDG_RUNTIME_DIR", empty.c_str(), 1);
+  ::unsetenv("PULSE_SERVER");
+  std::string error;
+  EXPECT_EQ(host::makePulseAudioSink(error), nullptr);  // never starts a server of its own
+  EXPECT_FALSE(error.empty());
+  if (old) {
+    ::setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_RUNTIME_DIR");
+  }
+  std::filesystem::remove_all(empty);
+}
+
+}  // namespace
