@@ -10,8 +10,11 @@
 // before it is made, and the mix is kept near the present meanwhile, so that first sound keeps
 // its time.
 
+#include <pthread.h>
 #include <pulse/pulseaudio.h>
+#include <sched.h>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,6 +61,7 @@ class PulseAudioSink : public AudioSink {
   void takeGrantedAttributes(const char* why);
 
   void feed(std::size_t bytes);
+  void tuneThread();
   void noteQuiet(const float* samples, std::size_t frames);
   void rest();
   void wake();
@@ -93,6 +97,7 @@ class PulseAudioSink : public AudioSink {
   // Main loop thread only.
   Pull pull_;
   KeepUp keepUp_;
+  bool tuned_ = false;
   float lastSample_ = 0.0f;
   std::int64_t quietFrames_ = 0;
   unsigned underflows_ = 0;
@@ -223,6 +228,7 @@ void PulseAudioSink::start(Pull pull) {
 // the start, after an underflow): the mix does not have that much yet, so what lies beyond the
 // lead is the last sample held, placed before the new sound.
 void PulseAudioSink::feed(std::size_t bytes) {
+  if (!tuned_) tuneThread();
   std::size_t frames = bytes / kFrameBytes;
   auto pullable = static_cast<std::size_t>(lead_.load(std::memory_order_relaxed));
   while (frames > 0 && pull_) {
@@ -245,6 +251,18 @@ void PulseAudioSink::feed(std::size_t bytes) {
 }
 
 // Counts the samples since the output last changed (silence, or a level held still).
+// A request answered late is a dropout: the main loop's thread gets the real-time priority the
+// machine's own threads have, where the host allows it, and precise timer wake-ups.
+void PulseAudioSink::tuneThread() {
+  tuned_ = true;
+  prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
+  sched_param param{};
+  param.sched_priority = 10;
+  const int refused = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+  std::fprintf(stderr, "klopf: audio: the stream's thread %s\n",
+               refused == 0 ? "runs with real-time priority" : "runs without real-time priority (not allowed)");
+}
+
 void PulseAudioSink::noteQuiet(const float* samples, std::size_t frames) {
   const bool unchanged = std::all_of(samples, samples + frames, [this](float s) { return s == lastSample_; });
   quietFrames_ = unchanged ? quietFrames_ + static_cast<std::int64_t>(frames) : 0;
