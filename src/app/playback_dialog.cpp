@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "app/commands.h"
+#include "app/lesson_rule.h"
 #include "app/tbarnumberinput.h"
 #include "bars/bar_definition.h"
 #include "host/cp437.h"
@@ -94,7 +96,8 @@ PlaybackDialogResult RunPlaybackDialog(bool titleOptions) {
   if (listed(entered)) {
     BarDefinition.BarNumber = entered;
   } else if (messageBox("Takt nicht vorhanden, neuen Takt erstellen ?", mfConfirmation | mfYesButton | mfNoButton) ==
-             cmYes) {
+                 cmYes &&
+             !RefusedByLessonRule(cmNewBar)) {  // a lesson file takes no new bar; then as "Nein"
     BarDefinition.BarNumber = entered;
     result = PlaybackDialogResult::EditNewNumber;
   } else {
