@@ -50,13 +50,19 @@ bool runAccentDialog(TDataRecord& record, std::int16_t emptyCycle) {
 }  // namespace
 
 void RunAccentDialog() {
-  TDataRecord record{std::to_string(PlaybackSettings.AccentBeat), std::to_string(PlaybackSettings.AccentCycle)};
+  const std::int16_t cycleBefore = PlaybackSettings.AccentCycle;
+  TDataRecord record{std::to_string(PlaybackSettings.AccentBeat), std::to_string(cycleBefore)};
   bool confirmed = runAccentDialog(record, kCycleOfEmptyField);
   while (confirmed && PlaybackSettings.AccentCycle < PlaybackSettings.AccentBeat) {
     messageBox("Eingabefehler. Zweiter Wert darf nicht kleiner sein !", mfInformation | mfOKButton);
     confirmed = runAccentDialog(record, 0);
   }
-  if (PlaybackSettings.AccentCycle < PlaybackSettings.AccentBeat) PlaybackSettings.AccentBeat = 0;
+  // Cancelled in the loop: accents off, and the cycle as it was, not a refused entry (an
+  // emptied field reads as 0 there) that the next dialog's own check would refuse.
+  if (PlaybackSettings.AccentCycle < PlaybackSettings.AccentBeat) {
+    PlaybackSettings.AccentBeat = 0;
+    PlaybackSettings.AccentCycle = cycleBefore;
+  }
   if (PlaybackSettings.AccentBeat > 0 && SoundMode != smMidi) {
     messageBox("Betonungen werden leider nur bei Midi-Klangeinstellung unterstützt !"_cp437, mfInformation | mfOKButton);
   }

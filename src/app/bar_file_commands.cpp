@@ -33,23 +33,31 @@ std::unique_ptr<TDialog> MakeSaveAsDialog() {
 
 bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
-// "Speichern als" opened with `number`; false on cancel. A blank number would begin a header
-// line that the bar file cannot tell from a bar's second or third line, so it is refused and
-// the dialog asked again with an empty field.
+// "Speichern als" opened with `number`; false on cancel. Only a number that the bar list shows
+// is taken: a bar stored under any other ("neu", " 5", "-79") could not be chosen again, and
+// a blank one would begin a header line that the bar file cannot tell from a bar's second or
+// third line. Such a number is refused and the dialog asked again with an empty field.
 bool AskBarNumber(std::string& number) {
   for (;;) {
     TDataRecord data = {number};
     if (TProgram::application->executeDialog(MakeSaveAsDialog(), &data) == cmCancel) return false;
     number = std::get<std::string>(data[0]);
-    if (!IsBlank(number)) return true;
-    messageBox("Bitte eine Taktnummer eingeben !", mfError | mfOKButton);
+    if (IsBlank(number)) {
+      messageBox("Bitte eine Taktnummer eingeben !", mfInformation | mfOKButton);
+    } else if (ListedBarNumber(number).empty()) {
+      messageBox("Die Taktnummer muß mit einer Ziffer beginnen !"_cp437, mfInformation | mfOKButton);
+    } else {
+      return true;
+    }
     number.clear();
   }
 }
 
+// Whether the file has a bar under that number, as the bar list shows it: "5" is there when
+// the list shows "5 ".
 bool InBarIndex(const std::string& number) {
   int index = 0;
-  return BarIndex != nullptr && BarIndex->search(number, index);
+  return BarIndex != nullptr && BarIndex->search(ListedBarNumber(number), index);
 }
 
 bool ConfirmOverwrite() {
@@ -64,6 +72,21 @@ void ReadStoredBar() {
   ReadBar(BarDefinition.BarNumber);
 }
 
+// What the bar player holds of the bar that was current before an edit, to go on with when
+// the edit is abandoned: a running bar keeps its roll.
+struct PlayedPattern {
+  explicit PlayedPattern(const TBarPlayer& player)
+      : snare(player.SnareRow), bass(player.BassRow), holds(player.HoldsPattern) {}
+  void restore(TBarPlayer& player) const {
+    player.SnareRow = snare;
+    player.BassRow = bass;
+    player.HoldsPattern = holds;
+  }
+  DrumRow snare;
+  DrumRow bass;
+  bool holds;
+};
+
 void StartNewBar(TBarPlayer& player) {
   BarDefinition.LastStep = kNewBarLastStep;
   BarDefinition.BarNumber = std::string(kNewBarNumber);
@@ -77,21 +100,26 @@ void StartNewBar(TBarPlayer& player) {
 
 }  // namespace
 
-void EditBar(TBarPlayer& player, bool isNew) {
+bool EditBar(TBarPlayer& player, bool isNew) {
   if (lowMemory()) {
     messageBox("Zu wenig freier Speicher", mfError | mfOKButton);
-    return;
+    return false;
   }
   const BarRecord before = BarDefinition;
+  const PlayedPattern played(player);
   if (isNew) StartNewBar(player);
   auto editor = std::make_unique<TBarEditorDialog>(player);
   editor->focusFirstControl();
   const std::uint16_t ended = TProgram::application->executeDialog(std::move(editor), nullptr);
   if (ended == cmOK && SaveBarAs(player, false)) {
     ReadStoredBar();
-    return;
+    return true;
   }
   BarDefinition = before;
+  played.restore(player);
+  // The desktop was redrawn under the closing editor with the abandoned edit.
+  RedrawBarViews();
+  return false;
 }
 
 bool SaveBarAs(TBarPlayer& player, bool rolled) {
@@ -119,6 +147,12 @@ bool SaveBarAs(TBarPlayer& player, bool rolled) {
 }
 
 void SaveRolledBarAs(TBarPlayer& player) {
+  // Right after a bar was loaded nothing has been rolled yet: the variation to freeze is rolled
+  // now, and shown, rather than a bar without a single stroke.
+  if (!player.HoldsPattern) {
+    player.Roll();
+    RedrawBarGrid();
+  }
   if (SaveBarAs(player, true)) ReadStoredBar();
   RedrawBarGrid();
 }

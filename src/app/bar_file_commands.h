@@ -8,8 +8,8 @@ class TBarPlayer;
 
 // cmNewBar (isNew: a blank 16-step bar "neu"), cmEditBar and the load-bar dialog (the current
 // bar). "~S~ichern" goes on to SaveBarAs; a cancel there or in the editor restores the bar as
-// it was, its step count included.
-void EditBar(TBarPlayer& player, bool isNew);
+// it was, its step count included, and the player's roll of it. True when a bar was stored.
+bool EditBar(TBarPlayer& player, bool isNew);
 // "Speichern als": asks for the number and, for one the file already has, whether to replace
 // it; stores BarDefinition or (rolled) the pattern the player rolled last. True when a bar was
 // written.

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "app/commands.h"
+#include "app/lesson_rule.h"
 #include "app/tbarnumberinput.h"
 #include "bars/bar_definition.h"
 #include "host/cp437.h"
@@ -82,6 +84,14 @@ bool listed(const std::string& number) {
   return BarIndex != nullptr && BarIndex->search(number, index);
 }
 
+// "~J~a" to making a bar under a number the file does not have. A lesson file takes no new
+// bar: its refusal counts as "~N~ein".
+bool wantsNewBar() {
+  return messageBox("Takt nicht vorhanden, neuen Takt erstellen ?", mfConfirmation | mfYesButton | mfNoButton) ==
+             cmYes &&
+         !RefusedByLessonRule(cmNewBar);
+}
+
 }  // namespace
 
 PlaybackDialogResult RunPlaybackDialog(bool titleOptions) {
@@ -93,8 +103,7 @@ PlaybackDialogResult RunPlaybackDialog(bool titleOptions) {
   const std::string entered = text(kBar);
   if (listed(entered)) {
     BarDefinition.BarNumber = entered;
-  } else if (messageBox("Takt nicht vorhanden, neuen Takt erstellen ?", mfConfirmation | mfYesButton | mfNoButton) ==
-             cmYes) {
+  } else if (wantsNewBar()) {
     BarDefinition.BarNumber = entered;
     result = PlaybackDialogResult::EditNewNumber;
   } else {

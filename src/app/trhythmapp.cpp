@@ -192,8 +192,11 @@ void TRhythmApp::reloadBar(bool titleOptions) {
   stopPlayback();
   PlaybackState.RepeatCounter = 0;
   PlaybackState.CurrentStep = 0;
+  const std::string current = BarDefinition.BarNumber;
   if (PlaybackDialog(titleOptions)) {
-    EditBar(*player_, false);  // the current bar, to be stored under the new number
+    // The current bar, to be stored under the new number; abandoned, the bar stays the one it
+    // was, not the new number that the file does not hold.
+    if (!EditBar(*player_, false)) BarDefinition.BarNumber = current;
     RedrawStatusInfo();
   }
   ReadBar(BarDefinition.BarNumber);

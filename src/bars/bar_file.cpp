@@ -90,29 +90,38 @@ bool WriteBar(TextFile& file, const BarLines& lines) {
   return ok;
 }
 
-// Writes a new version of the bar file: its lines as the readers see them (up to a Ctrl-Z),
-// with `bar` (or nothing) in place of every bar of the padded number, and `bar` at the end
-// when `appendBar`. The new version takes the bar file's place only when every step
+bool EndsLine(const std::string& raw) { return !raw.empty() && (raw.back() == '\n' || raw.back() == '\r'); }
+
+// Writes a new version of the bar file with `bar` (or nothing) in place of every bar of the
+// padded number, and `bar` after the last line the readers see when `appendBar`. Every other
+// byte comes through as it was: lines of any length, their line ends, and a Ctrl-Z with
+// whatever follows it. The new version takes the bar file's place only when every step
 // succeeded; afterwards the bar file is open for reading again.
 bool RewriteBarFile(TextFile& barFile, const std::string& padded, const BarLines* bar, bool appendBar) {
   if (!SeekTextFile(barFile, 0)) return false;
   TextFile copy;
   if (!OpenTextReplacement(copy, BarFileName, kBarTempFileName)) return false;
   bool ok = true;
+  bool lastLineEnded = true;
   std::string line;
+  std::string raw;
   while (ok && !TextFileEof(barFile)) {
-    ok = ReadTextLine(barFile, line, kBarLineLength);
+    ok = ReadRawTextLine(barFile, line, raw, kBarLineLength);
     if (!ok) break;
     if (StartsWith(line, padded)) {
-      std::string dropped;
-      ok = ReadTextLine(barFile, dropped, kBarLineLength) && ReadTextLine(barFile, dropped, kBarLineLength);
+      ok = ReadRawTextLine(barFile, line, raw, kBarLineLength) && ReadRawTextLine(barFile, line, raw, kBarLineLength);
       if (ok && bar != nullptr) ok = WriteBar(copy, *bar);
+      lastLineEnded = true;
     } else {
-      ok = WriteTextLine(copy, line);
+      ok = WriteText(copy, raw);
+      lastLineEnded = EndsLine(raw);
     }
   }
   ok = ok && LastTextIoResult == 0;  // TextFileEof ends the loop on a read error too
-  if (ok && appendBar) ok = WriteBar(copy, *bar);
+  // An appended bar begins a line of its own, before a Ctrl-Z, where the readers find it.
+  if (ok && appendBar) ok = (lastLineEnded || WriteText(copy, "\r\n")) && WriteBar(copy, *bar);
+  std::string rest;
+  if (ok) ok = ReadRestOfTextFile(barFile, rest) && WriteText(copy, rest);
   if (!ok) {
     CloseTextFile(copy);  // drops the copy
     return false;
@@ -251,6 +260,11 @@ std::string ReadNextBarKey(TextFile& file) {
     if (IsHeader(line)) return HeaderNumber(line);
   }
   return {};
+}
+
+std::string ListedBarNumber(std::string_view number) {
+  const std::string header = Padded(number.substr(0, kBarNumberLength));
+  return IsHeader(header) ? HeaderNumber(header) : std::string();
 }
 
 void BuildBarIndex() {

@@ -10,7 +10,8 @@
 // place in one rename (dos/file_replacement.h): at any moment the old or the new file is
 // there in full, and nothing is ever written into the bar file itself.
 // Lines are read and written in full up to 128 steps (264 characters); files whose lines stop
-// at 255 characters read as before.
+// at 255 characters read as before. A change keeps every byte it does not change: longer lines
+// and whatever follows a Ctrl-Z come through it as they were.
 
 #include <array>
 #include <string>
@@ -36,6 +37,9 @@ void SaveRolledPattern(const DrumRow& snareRow, const DrumRow& bassRow);
 bool DeleteBar(std::string_view number);
 // Builds BarIndex anew from the current bar file.
 void BuildBarIndex();
+// The number BarIndex lists for a bar stored under `number` ("5" is listed as "5 "); empty for
+// a number it never lists, one that does not begin with a digit.
+std::string ListedBarNumber(std::string_view number);
 
 // Finds a bar's three lines from the file's first line on; an empty number finds the first bar
 // and gives back its number (BarNumber takes it too).

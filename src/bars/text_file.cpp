@@ -48,6 +48,38 @@ bool Open(TextFile& file, std::string_view name, dos::DosFile::Mode mode, TextFi
   return Result(code);
 }
 
+// The rest of the current line: its characters (at most maxLength) into `line`, and, when
+// `raw` is given, every byte of it with its line end as the file holds them.
+bool ReadLine(TextFile& file, std::string& line, std::size_t maxLength, std::string* raw) {
+  line.clear();
+  if (raw != nullptr) raw->clear();
+  if (file.use != TextFile::Use::Input) return Result(dos::dos_error::kFileNotOpen);
+  file.lastLineUnended = false;
+  for (;;) {
+    if (!Result(Fill(file))) return false;
+    // The end of the file, or a Ctrl-Z that stays unread, ends the line.
+    if (file.position >= file.buffer.size() || file.buffer[file.position] == kCtrlZ) return true;
+    const char c = file.buffer[file.position];
+    ++file.position;
+    if (raw != nullptr) raw->push_back(c);
+    file.lastLineUnended = true;
+    if (c == '\n') {
+      file.lastLineUnended = false;
+      return true;
+    }
+    if (c == '\r') {
+      file.lastLineUnended = false;
+      if (!Result(Fill(file))) return false;
+      if (file.position < file.buffer.size() && file.buffer[file.position] == '\n') {
+        ++file.position;
+        if (raw != nullptr) raw->push_back('\n');
+      }
+      return true;
+    }
+    if (line.size() < maxLength) line.push_back(c);
+  }
+}
+
 }  // namespace
 
 bool TextFileExists(std::string_view name) { return dos::FileExists(dos::CutFileName(name)); }
@@ -92,36 +124,35 @@ bool SeekTextFile(TextFile& file, std::uint32_t offset) {
 }
 
 bool ReadTextLine(TextFile& file, std::string& line, std::size_t maxLength) {
-  line.clear();
+  return ReadLine(file, line, maxLength, nullptr);
+}
+
+bool ReadRawTextLine(TextFile& file, std::string& line, std::string& raw, std::size_t maxLength) {
+  return ReadLine(file, line, maxLength, &raw);
+}
+
+bool ReadRestOfTextFile(TextFile& file, std::string& rest) {
+  rest.clear();
   if (file.use != TextFile::Use::Input) return Result(dos::dos_error::kFileNotOpen);
-  file.lastLineUnended = false;
   for (;;) {
     if (!Result(Fill(file))) return false;
-    // The end of the file, or a Ctrl-Z that stays unread, ends the line.
-    if (file.position >= file.buffer.size() || file.buffer[file.position] == kCtrlZ) return true;
-    const char c = file.buffer[file.position];
-    ++file.position;
-    file.lastLineUnended = true;
-    if (c == '\n') {
-      file.lastLineUnended = false;
-      return true;
-    }
-    if (c == '\r') {
-      file.lastLineUnended = false;
-      if (!Result(Fill(file))) return false;
-      if (file.position < file.buffer.size() && file.buffer[file.position] == '\n') ++file.position;
-      return true;
-    }
-    if (line.size() < maxLength) line.push_back(c);
+    if (file.position >= file.buffer.size()) return true;
+    rest.append(file.buffer, file.position, std::string::npos);
+    file.position = file.buffer.size();
   }
+}
+
+bool WriteText(TextFile& file, std::string_view text) {
+  if (!Writing(file)) return Result(dos::dos_error::kFileNotOpen);
+  file.buffer.append(text);
+  if (file.buffer.size() < kBufferSize) return Result(dos::dos_error::kNone);
+  return Result(Flush(file));
 }
 
 bool WriteTextLine(TextFile& file, std::string_view line) {
   if (!Writing(file)) return Result(dos::dos_error::kFileNotOpen);
   file.buffer.append(line);
-  file.buffer.append("\r\n");
-  if (file.buffer.size() < kBufferSize) return Result(dos::dos_error::kNone);
-  return Result(Flush(file));
+  return WriteText(file, "\r\n");
 }
 
 void CloseTextFile(TextFile& file) {

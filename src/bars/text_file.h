@@ -53,8 +53,17 @@ bool SeekTextFile(TextFile& file, std::uint32_t offset);
 // Reads the rest of the line (at most maxLength characters, the others are skipped) and moves
 // to the start of the next line; a line ends in CR LF, LF or CR.
 bool ReadTextLine(TextFile& file, std::string& line, std::size_t maxLength = kTextLineLength);
+// ReadTextLine that also gives every byte of the line, however long, with its line end as the
+// file holds it (none at the end of the file or before a Ctrl-Z): for a copy that keeps the
+// lines it does not change as they were.
+bool ReadRawTextLine(TextFile& file, std::string& line, std::string& raw, std::size_t maxLength = kTextLineLength);
+// Everything from the current position to the physical end of the file, a Ctrl-Z and what
+// follows it included.
+bool ReadRestOfTextFile(TextFile& file, std::string& rest);
 // Writes the line and CR LF.
 bool WriteTextLine(TextFile& file, std::string_view line);
+// Writes the characters as they are, without a line end.
+bool WriteText(TextFile& file, std::string_view text);
 // Writes out what is buffered and closes the file; LastTextIoResult tells whether all of it
 // reached the file. A replacement not committed is dropped, and LastTextIoResult kept.
 void CloseTextFile(TextFile& file);

@@ -20,3 +20,8 @@ void RedrawStepMarkers() {
 void RedrawStatusInfo() {
   if (theViews) theViews->RedrawStatusInfo();
 }
+void RedrawBarViews() {
+  RedrawBarGrid();
+  RedrawRepeat();
+  RedrawStepMarkers();
+}

@@ -19,3 +19,5 @@ void RedrawBarGrid();
 void RedrawRepeat();
 void RedrawStepMarkers();
 void RedrawStatusInfo();
+// The views that show the current bar: the grid, the repetition number and the step markers.
+void RedrawBarViews();

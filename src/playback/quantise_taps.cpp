@@ -62,4 +62,5 @@ void QuantiseTaps(const RecordedTaps& taps, NoteGrid grid, TBarPlayer& player) {
     }
   }
   SetHiHat(grid);
+  player.HoldsPattern = true;
 }

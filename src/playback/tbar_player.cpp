@@ -29,10 +29,9 @@ TBarPlayer::TBarPlayer(std::int16_t lastStep) : stepTime_(kStartStepTimeMs) { In
 void TBarPlayer::Init(std::int16_t /*lastStep*/) {
   std::fill_n(SnareRow.begin(), StepCount(), ' ');
   std::fill_n(BassRow.begin(), StepCount(), ' ');
+  HoldsPattern = false;
   // A new bar is loaded: the views that show the bar follow it at once, not at the next start.
-  RedrawBarGrid();
-  RedrawRepeat();
-  RedrawStepMarkers();
+  RedrawBarViews();
 }
 
 bool RollHit(std::uint8_t probability) {
@@ -53,6 +52,7 @@ void TBarPlayer::Roll() {
       BassRow[i] = ' ';
     }
   }
+  HoldsPattern = true;
 }
 
 void TBarPlayer::PlayStep(double tempo) {

@@ -25,6 +25,9 @@ class TBarPlayer {
 
   DrumRow SnareRow{};
   DrumRow BassRow{};
+  // Whether the rows hold a pattern of the current bar: rolled, or taps written in by the
+  // recording. Init clears it.
+  bool HoldsPattern = false;
 
  private:
   std::uint16_t stepTime_;

@@ -169,6 +169,49 @@ TEST_F(BarFileTest, ANewBarIsAppendedAlsoAfterALastLineWithoutLineEnd) {
   EXPECT_EQ(fileText(), DosLines({"002   0 11", "        22", "        X ", "003   0 00", "        00", "          "}));
 }
 
+// A change rewrites only the bar it changes: a line longer than the readers take, lines ended
+// in LF alone, a last line without line end and a Ctrl-Z with whatever follows it come through
+// byte for byte; a new bar goes before the Ctrl-Z, on a line of its own.
+TEST_F(BarFileTest, AChangeKeepsEveryByteOfTheOtherBarsAndAfterACtrlZ) {
+  const std::string longLine = "002   0 11" + std::string(300, '7');  // beyond the 264 of a line
+  const std::string other = longLine + "\r\n        22\n        X \n";
+  const std::string bar014 = "014   0 33\r\n        44\r\n          \r\n";
+  const std::string tail = std::string("\x1A") + "after the end\r\n" + std::string("\x1A\0tail", 6);
+  const std::string stored = DosLines({"014   0 05", "        06", "        X "});
+  const std::string added = DosLines({"003   0 05", "        06", "        X "});
+  struct KeepCase {
+    const char* name;
+    std::string before;
+    std::string number;  // saved, or deleted when `remove`
+    bool remove;
+    std::string after;
+  };
+  const std::vector<KeepCase> cases = {
+      {"stored over", other + bar014 + tail, "014", false, other + stored + tail},
+      {"appended", other + bar014 + tail, "003", false, other + bar014 + added + tail},
+      {"appended after an unended line", other + "        X " + tail, "003", false,
+       other + "        X \r\n" + added + tail},
+      {"deleted", bar014 + other + tail, "014", true, other + tail},
+  };
+  for (const KeepCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteWholeFile(BarFileName, c.before);
+    MessageLog log;
+    if (c.remove) {
+      EXPECT_TRUE(DeleteBar(c.number));
+    } else {
+      BarDefinition.BarNumber = c.number;
+      BarDefinition.LastStep = 0;
+      BarDefinition.SnareProbability[0] = 5;
+      BarDefinition.BassProbability[0] = 6;
+      BarDefinition.HiHatMarks[0] = 'X';
+      SaveCurrentBar();
+    }
+    EXPECT_TRUE(log.texts.empty());
+    EXPECT_EQ(fileText(), c.after);
+  }
+}
+
 TEST_F(BarFileTest, SavingTheRolledPatternWrites99WhereTheRowsHoldHits) {
   writeBars({});
   BarDefinition.BarNumber = "777";
@@ -284,6 +327,7 @@ struct ChangeCase {
   bool changed;  // the new version is in place (else the old one)
   std::vector<std::string> messages;
   std::function<void(const ScratchDir&)> check;  // what else must hold afterwards
+  std::string tail = {};  // after the bars of the old file, kept after those of the new one
 };
 
 const std::vector<std::string> kOldBars = {"014   0 11", "        22", "        X ", "015   0 33", "        44", "          "};
@@ -333,15 +377,15 @@ mode_t ModeOf(const std::string& path) {
 }
 
 const ChangeCase kChangeCases[] = {
-    {"a save into a file ending in Ctrl-Z goes before it", Change::SaveNew,
-     [](const ScratchDir&, const std::string& barFile) { WriteWholeFile(barFile, DosLines(kOldBars) + "\x1A" + "junk\r\n"); },
-     false, true, {}, [](const ScratchDir&) {
+    {"a save into a file ending in Ctrl-Z goes before it", Change::SaveNew, nullptr, false, true, {},
+     [](const ScratchDir&) {
        std::string number = "003";
        MessageLog log;
        ReadBar(number);
        EXPECT_TRUE(log.texts.empty());
        EXPECT_EQ(BarDefinition.SnareProbability[0], 77);
-     }},
+     },
+     std::string("\x1A") + "junk\r\n"},
     {"a new bar is stored through the copy too", Change::SaveNew, nullptr, false, true, {}, nullptr},
     {"a full disk leaves the old file", Change::SaveNew, nullptr, true, false, {"Fehler beim Schreiben in Taktdatei"}, nullptr},
     {"a full disk leaves the old file on delete", Change::Delete, nullptr, true, false, {"Fehler beim Schreiben in Taktdatei"}, nullptr},
@@ -396,7 +440,7 @@ TEST_F(BarFileTest, EveryChangeLeavesTheOldOrTheNewFileWholeAndNoCopy) {
     ScratchDir scratch;
     std::filesystem::create_directory(scratch.file("real"));
     const std::string realFile = scratch.file("real/TAKTE.TKT");
-    WriteWholeFile(realFile, DosLines(kOldBars));
+    WriteWholeFile(realFile, DosLines(kOldBars) + c.tail);
     if (c.prepare) c.prepare(scratch, realFile);
     const std::string before = ReadWholeFile(realFile);
     BarFileName = std::filesystem::exists(scratch.file("LINK.TKT")) ? scratch.file("LINK.TKT") : realFile;
@@ -414,7 +458,7 @@ TEST_F(BarFileTest, EveryChangeLeavesTheOldOrTheNewFileWholeAndNoCopy) {
     }
     dos::SetReplacementFault(nullptr);
     EXPECT_EQ(log.texts, c.messages);
-    EXPECT_EQ(ReadWholeFile(realFile), c.changed ? DosLines(ChangedBars(c.change)) : before);
+    EXPECT_EQ(ReadWholeFile(realFile), c.changed ? DosLines(ChangedBars(c.change)) + c.tail : before);
     if (c.check) c.check(scratch);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch.path())) {
       EXPECT_NE(entry.path().filename(), "~taktdat.tmp") << entry.path();

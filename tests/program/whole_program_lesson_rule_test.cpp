@@ -3,12 +3,17 @@
 
 #include <algorithm>
 
+#include "bars/bar_definition.h"
+#include "dialog_keys.h"
 #include "host/cp437.h"
-#include "whole_program_support.h"
 
 namespace {
 
 using namespace program_test;
+
+// A lesson file of the user's, with the bars of config.tkt: the shipped lessons must stay as
+// they are, or the installation check ends the program at its start.
+constexpr const char* kLessonFile = "LESSON10.TKT";
 
 struct LessonCase {
   std::uint16_t key;
@@ -31,8 +36,8 @@ TEST(WholeProgramLessonRuleTest, ALessonBarFileRefusesTheCommandsThatWouldChange
   for (const LessonCase& c : cases) {
     SCOPED_TRACE(c.message);
     WholeProgram program;
-    program.writeFile("klopf.ini", ShippedSettings("FM", false, "LESSON1.TKT"));
-    program.writeFile("LESSON1.TKT", ReadWholeFile(program.file("config.tkt")));
+    program.writeFile("klopf.ini", ShippedSettings("FM", false, kLessonFile));
+    program.writeFile(kLessonFile, ReadWholeFile(program.file("config.tkt")));
     program.type({{kDesktopUpMs, kKeyF2}, {keyMs, c.key}, {closeMs, kKeyEnter}, {closeMs + 1000, kKeyEsc},
                   {closeMs + 1100, kKeyAltX}, {closeMs + 2000, kKeyEnter}});
     ASSERT_EQ(program.run(), 0);
@@ -49,6 +54,33 @@ TEST(WholeProgramLessonRuleTest, ALessonBarFileRefusesTheCommandsThatWouldChange
       return s.ms > keyMs + 200 && s.ms < closeMs;  // the key's pass plays one step first
     });
     EXPECT_EQ(whileOpen, 0) << "the bar holds while the box is open";
+  }
+}
+
+// F8 and Alt-Q with a number the lesson file does not have, "~J~a" to make it: refused as F3
+// is, before the editor opens; the file and the bar stay as they were.
+TEST(WholeProgramLessonRuleTest, ANewNumberInTheLoadBarDialogsIsRefusedForALessonFile) {
+  for (const std::uint16_t key : {kKeyF8, kKeyAltQ}) {
+    SCOPED_TRACE(key);
+    WholeProgram program;
+    program.writeFile("klopf.ini", ShippedSettings("FM", false, kLessonFile));
+    const std::string lesson = ReadWholeFile(program.file("config.tkt"));
+    program.writeFile(kLessonFile, lesson);
+    std::string bar;
+    DialogKeys keys(program, kDesktopUpMs);
+    keys.key(key).key(kKeyTab, 2).text("999").key(kKeyEnter).wait(200).key(kKeyJ).wait(200);
+    const double refusedMs = keys.now();
+    keys.key(kKeyEnter).wait(200);
+    const double closedMs = keys.now();
+    keys.key(kKeyEnter).key(kKeyEnter).wait(300).look([&bar] { bar = BarDefinition.BarNumber; }).quit();
+    ASSERT_EQ(program.run(), 0);
+    const TextScreen& refused = program.screenAt(refusedMs);
+    EXPECT_TRUE(refused.shows(cp437::fromUtf8("Einfügen von neuen Takten in LESSON*.* Dateien nicht erlaubt !")))
+        << refused.dump();
+    EXPECT_TRUE(refused.shows("Information")) << refused.dump();
+    EXPECT_FALSE(program.screenAt(closedMs).shows("Editieren von Takt")) << program.screenAt(closedMs).dump();
+    EXPECT_EQ(bar, "014");
+    EXPECT_EQ(ReadWholeFile(program.file(kLessonFile)), lesson);
   }
 }
 

@@ -131,6 +131,31 @@ TEST(WholeProgramPlaybackDialogsTest, ANewNumberAnsweredYesOpensTheEditorToStore
   EXPECT_EQ(file.substr(bar999 + 3, 3 * 42 - 3), file.substr(bar014 + 3, 3 * 42 - 3)) << "the same bar";
 }
 
+// "~J~a" and then Esc in the editor: the bar that was current stays, with no message and
+// without the default bar.
+TEST(WholeProgramPlaybackDialogsTest, ANewNumberWhoseEditorIsCancelledKeepsTheBar) {
+  WholeProgram program;
+  program.writeFile("klopf.ini", ShippedSettings("FM"));
+  const std::string bars = BarLines("014", {10, 20, 30, 40, 50, 60, 70, 80}, {1, 2, 3, 4, 5, 6, 7, 8}, "X X X X ");
+  program.writeFile("config.tkt", bars);
+  Values values;
+  int lastStep = -1;
+  DialogKeys keys(program, kDesktopUpMs);
+  keys.key(kKeyF8).key(kKeyTab, kTabsToBar).text("999").key(kKeyEnter).wait(200).key(kKeyJ).wait(200);
+  const double editorMs = keys.now();
+  keys.key(kKeyEsc).wait(300);
+  const double afterMs = keys.now();
+  keys.look(keep(values)).look([&lastStep] { lastStep = BarDefinition.LastStep; }).quit();
+  ASSERT_EQ(program.run(), 0);
+  EXPECT_TRUE(program.screenAt(editorMs).shows("Editieren von Takt")) << program.screenAt(editorMs).dump();
+  const TextScreen& after = program.screenAt(afterMs);
+  EXPECT_FALSE(after.shows("nicht in dieser Taktdatei")) << after.dump();
+  EXPECT_TRUE(after.shows("Takt 014")) << after.dump();
+  EXPECT_EQ(values.bar, "014");
+  EXPECT_EQ(lastStep, 7);
+  EXPECT_EQ(ReadWholeFile(program.file("config.tkt")), bars);
+}
+
 // Refused entries keep the dialog open with the range message; Abbruch then changes nothing.
 TEST(WholeProgramPlaybackDialogsTest, TempoZeroAndAnEmptyFieldAreRefusedAndCancelChangesNothing) {
   struct RefusalCase {
@@ -204,7 +229,7 @@ TEST(WholeProgramPlaybackDialogsTest, TheAccentDialogKeepsTheBeatWithinTheCycle)
   const char* const orderError = "Eingabefehler. Zweiter Wert darf nicht kleiner sein !";
   const char* const midiOnly = "Betonungen werden leider nur bei Midi-Klangeinstellung unterstützt !";
   const AccentCase cases[] = {
-      {"3 of 2, then cancelled", "FM", "3", "2", {orderError}, true, 0, 2, "Beton-Off"},
+      {"3 of 2, then cancelled", "FM", "3", "2", {orderError}, true, 0, 16, "Beton-Off"},
       {"both fields empty", "FM", "", "", {}, false, 0, 4, "Beton-Off"},
       {"1 of 4 with FM sound", "FM", "1", "4", {midiOnly}, false, 1, 4, "Beton-On"},
       {"2 of 8 with MIDI", "MIDI", "2", "8", {}, false, 2, 8, "Beton-On"},
@@ -249,6 +274,32 @@ TEST(WholeProgramPlaybackDialogsTest, TheAccentDialogKeepsTheBeatWithinTheCycle)
     EXPECT_EQ(values.accentBeat, c.beatAfter);
     EXPECT_EQ(values.accentCycle, c.cycleAfter);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// In the loop an emptied cycle field reads as 0; cancelled there, the cycle is the one before
+// the dialog, which the next accent dialog shows.
+TEST(WholeProgramPlaybackDialogsTest, AccentsCancelledInTheLoopKeepTheCycleOfBefore) {
+  WholeProgram program;
+  program.writeFile("klopf.ini", ShippedSettings("FM"));
+  Values values;
+  DialogKeys keys(program, kDesktopUpMs);
+  keys.key(kKeyAltB).key(kKeyTab).text("3").key(kKeyTab).text("2").key(kKeyEnter).wait(200).key(kKeyEnter).wait(200);
+  keys.key(kKeyTab, 2).key(kKeyBackspace).key(kKeyEnter).wait(200);
+  const double secondErrorMs = keys.now();
+  keys.key(kKeyEnter).wait(200).key(kKeyEsc).wait(200).look(keep(values)).key(kKeyAltB).wait(200);
+  const double reopenedMs = keys.now();
+  keys.key(kKeyEsc).quit();
+  ASSERT_EQ(program.run(), 0);
+  EXPECT_TRUE(program.screenAt(secondErrorMs).shows("Eingabefehler. Zweiter Wert darf nicht kleiner sein !"))
+      << program.screenAt(secondErrorMs).dump();
+  EXPECT_EQ(values.accentBeat, 0);
+  EXPECT_EQ(values.accentCycle, 16);
+  const TextScreen& reopened = program.screenAt(reopenedMs);
+  EXPECT_EQ(reopened.text(1 + 8 + 3, 22 + 7, 4), " 16 ") << reopened.dump();
 }
 
 }  // namespace
