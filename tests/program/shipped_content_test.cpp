@@ -141,6 +141,29 @@ TEST(ShippedContentTest, EveryLessonHasItsTextAndTheTextNamesEveryBarOfTheLesson
   }
 }
 
+// The count-in strikes the first step's hi-hat; a lesson with a bar that has none there says that
+// its count-in stays silent.
+TEST(ShippedContentTest, ALessonWhoseBarHasNoHiHatOnItsFirstStepSaysTheCountInIsSilent) {
+  int silentLessons = 0;
+  for (int lesson = 1; lesson <= 9; ++lesson) {
+    const std::string base = (kProgramDir / ("LESSON" + std::to_string(lesson))).string();
+    SCOPED_TRACE(base);
+    MessageLog log;
+    BarFileName = base + ".TKT";
+    BuildBarIndex();
+    bool silentBar = false;
+    for (std::string number : IndexEntries()) {
+      ReadBar(number);
+      silentBar = silentBar || BarDefinition.HiHatMarks[0] != 'X';
+    }
+    if (!silentBar) continue;
+    ++silentLessons;
+    const std::string text = ReadWholeFile(base + ".LES");
+    EXPECT_NE(text.find("Anz\x84hlen (Alt-Q) bleibt in dieser Lektion stumm"), std::string::npos);
+  }
+  EXPECT_GE(silentLessons, 1) << "the offbeat lesson";
+}
+
 TEST(ShippedContentTest, EveryTextIsDosTextThatFitsTheViewerWindows) {
   const std::set<std::string> helpFiles = {"EDIT.HLP", "AUFN.HLP", "SONG.HLP", "START.HLP", "KLANG.HLP", "GRUESSE.HLP", "ALLGEM.HLP",
                                            "OPTIONEN.HLP"};

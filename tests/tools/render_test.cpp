@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -219,6 +221,70 @@ TEST_F(RenderTest, ABarFileAndASongNamedWithUmlautsAreFound) {
   const RunResult song = render("--bar-file \u00DCbung.tkt --song Gr\u00FC\u00DFe.sng out.wav");
   ASSERT_EQ(song.exitCode, 0) << song.err;
   EXPECT_NE(song.out.find("song Gr\u00FC\u00DFe.sng (1 rows) of \u00DCbung.tkt"), std::string::npos) << song.out;
+}
+
+// A tempo as the help writes it: one decimal, with a comma.
+std::string germanTempo(double tempo) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.1f", tempo);
+  std::string written = text;
+  std::replace(written.begin(), written.end(), '.', ',');
+  return written;
+}
+
+// What the help says of the fastest tempo each sound mode plays is what the program plays: every
+// step of these bars sounds, so the steps' distance in the MIDI file is the step played.
+TEST_F(RenderTest, TheHelpTellsTheTempoEachSoundModeReallyPlays) {
+  std::ofstream(dir / "strokes.tkt", std::ios::binary) << "120  15 " << std::string(32, '9') << "\r\n        "
+                                                       << std::string(32, '0') << "\r\n        " << std::string(32, ' ')
+                                                       << "\r\n";
+  auto playedStepMs = [&](const std::string& arguments) {
+    const RunResult run = render(arguments + " --tempo 220 --bars 2 --seed 1 --midi out.mid out.wav");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const auto ticks = stepTicks(noteOns(slurp(dir / "out.mid")));
+    EXPECT_EQ(ticks.size(), 32u) << arguments;
+    return ticks.size() < 2 ? 0.0 : (ticks.back() - ticks.front()) * 1000 / kTicksPerSecond / (ticks.size() - 1);
+  };
+  const std::string sound = slurp(dir / "KLANG.HLP"), options = slurp(dir / "OPTIONEN.HLP");
+  for (const std::string mode : {"fm", "midi", "speaker"}) {
+    const double stepMs = playedStepMs("--mode " + mode + " --db");
+    const std::string fastest = germanTempo(15000 / stepMs);
+    EXPECT_NE(sound.find(std::to_string(std::lround(stepMs)) + " ms je Schritt: h\x94" "chstens Tempo " + fastest),
+              std::string::npos)
+        << mode << ": " << stepMs << " ms";
+    EXPECT_NE(options.find(fastest), std::string::npos) << mode << ": " << fastest;
+  }
+  EXPECT_NEAR(playedStepMs("--mode voc --db"), 15000.0 / 220, 0.5);
+  EXPECT_NE(sound.find("spielt jedes Tempo bis 220"), std::string::npos);
+
+  // Through the speaker a step lasts as long as its sample; above the tempo whose step is as
+  // long, those steps stretch.
+  const double bassMs = playedStepMs("--mode speaker-voc --db");
+  const double snareMs = playedStepMs("--mode speaker-voc --bar-file strokes.tkt --bar 120");
+  char lengths[64];
+  std::snprintf(lengths, sizeof lengths, "Bassdrum %.2f s, mit Snare %.2f s", bassMs / 1000, snareMs / 1000);
+  std::string written = lengths;
+  std::replace(written.begin(), written.end(), '.', ',');
+  EXPECT_NE(sound.find(written), std::string::npos) << written;
+  const std::string bassTempo = std::to_string(static_cast<int>(15000 / bassMs));
+  const std::string snareTempo = std::to_string(static_cast<int>(15000 / snareMs));
+  EXPECT_NE(sound.find("Tempo " + bassTempo + " werden die Schritte mit Bassdrum"), std::string::npos) << bassTempo;
+  EXPECT_NE(sound.find("ber " + snareTempo + " auch die mit Snare"), std::string::npos) << snareTempo;
+  EXPECT_NE(options.find("Speaker-Voc wird schon \x81" "ber Tempo " + bassTempo), std::string::npos) << bassTempo;
+
+  // The bar the help names as its example, 15 bars from the first step of one to that of another.
+  const RunResult run = render("--bar-file LESSON1.TKT --bar 104 --mode speaker-voc --tempo 100 --bars 16 --seed 1 --midi out.mid out.wav");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::vector<std::int64_t> barStarts;
+  for (const NoteOn& n : noteOns(slurp(dir / "out.mid"))) {
+    if (n.note == 42) barStarts.push_back(n.tick);  // the hi-hat's quarters: every fourth starts a bar
+  }
+  ASSERT_EQ(barStarts.size(), 64u);
+  const double barMs = (barStarts[60] - barStarts[0]) * 1000 / kTicksPerSecond / 15;
+  EXPECT_NE(sound.find("Takt 104 von LESSON1 l\x84" "uft bei Tempo 100 nur wie\r\n                 Tempo " +
+                       germanTempo(15000 * 16 / barMs)),
+            std::string::npos)
+      << germanTempo(15000 * 16 / barMs);
 }
 
 TEST_F(RenderTest, RefusalsGiveOneLineAndExitCode2AndLeaveNoFile) {
