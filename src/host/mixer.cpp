@@ -20,9 +20,9 @@ Mixer::Channel* Mixer::find(SoundSource& source) {
 }
 
 void Mixer::sync(SoundSource& source, std::int64_t position) {
+  if (changeHook_) changeHook_();  // also for a change that comes late: it is a change of sound
   Channel* channel = find(source);
-  if (channel == nullptr || position <= channel->renderedTo) return;
-  if (changeHook_) changeHook_();
+  if (channel == nullptr) return;
   render(*channel, position);
 }
 

@@ -32,7 +32,7 @@ constexpr std::uint32_t kPeriodFrames = 128;  // 2.7 ms between the server's req
 constexpr std::uint32_t kStartPeriods = 2;
 constexpr std::uint32_t kMostPeriods = 16;    // 43 ms queued: beyond that a drum is late
 // How early a request may come against the host clock before the mix has its samples.
-constexpr int kHeadroomFrames = 32;
+constexpr int kHeadroomFrames = 64;
 constexpr std::size_t kFrameBytes = sizeof(float);
 constexpr std::int64_t kRestAfterFrames = 3 * Mixer::kSampleRate;
 constexpr pa_usec_t kKeepUpInterval = 100 * PA_USEC_PER_MSEC;

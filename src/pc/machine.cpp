@@ -171,12 +171,15 @@ Machine::Machine(MachineConfig config)
     if (sink_->pullsSamples()) {
       sink_->setKeepUp([this] {
         auto guard = lock();
-        keepAudioUp();
+        const EmuTime host = hostNow();
+        runDueEvents(host - kMaxLag);
+        watchForDueWork();
+        keepAudioUp(host);
       });
       // A resting device wakes before a sound changes, and the mix stands at its place by then.
       mixer_.setChangeHook([this] {
         if (!sink_->resting()) return;
-        keepAudioUp();
+        keepAudioUp(hostNow());
         sink_->soundComing();
       });
       sink_->start([this](float* out, std::size_t frames) { return pullAudio(out, frames); });
@@ -649,10 +652,7 @@ void Machine::audioPumpLoop() {
 
 // While the device rests, the mix moves on without sound, so that it stands a lead behind the
 // present when the next sound comes, as it does while the device plays.
-void Machine::keepAudioUp() {
-  const EmuTime host = hostNow();
-  runDueEvents(host - kMaxLag);
-  watchForDueWork();
+void Machine::keepAudioUp(EmuTime host) {
   const std::int64_t ideal = samplePosition(host - kMaxLag) - sink_->latencyFrames();
   if (mixer_.mixedTo() < ideal) mixer_.skipTo(ideal);
 }

@@ -198,7 +198,7 @@ class Machine {
   void interruptThreadLoop();
   void audioPumpLoop();
   std::size_t pullAudio(float* out, std::size_t frames);
-  void keepAudioUp();  // under lock()
+  void keepAudioUp(EmuTime host);  // under lock()
 
   static void biosTimerHandler();
 
