@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +41,22 @@ bool ReadWhole(const fs::path& path, std::string& bytes) {
 bool Exists(const fs::path& path) {
   std::error_code error;
   return fs::symlink_status(path, error).type() != fs::file_type::not_found && !error;
+}
+
+std::string Folded(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+// The names in the directory by their letters in one case: where "Snare.voc" is not there, the
+// program opens "SNARE.VOC" under that name, so a file of another spelling is the one there.
+std::map<std::string, std::string> NamesByFoldedCase(const fs::path& dir, std::error_code& error) {
+  std::map<std::string, std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
+    const std::string name = entry.path().filename().string();
+    names.emplace(Folded(name), name);
+  }
+  return names;
 }
 
 // Lines of a 16-digit hex hash, a blank and the name; a line of any other form is skipped.
@@ -100,6 +117,8 @@ void PutShippedFiles(const fs::path& shipped, const fs::path& programDir,
   const fs::path recordPath = programDir / kInstalledRecordName;
   InstalledRecord record = ReadRecord(recordPath);
   const InstalledRecord before = record;
+  const std::map<std::string, std::string> present = NamesByFoldedCase(programDir, error);
+  if (error) return;
   for (const fs::directory_entry& entry : fs::directory_iterator(shipped, error)) {
     if (error) return;
     if (!entry.is_regular_file()) continue;
@@ -109,14 +128,18 @@ void PutShippedFiles(const fs::path& shipped, const fs::path& programDir,
       error = std::make_error_code(std::errc::io_error);
       return;
     }
-    const fs::path own = programDir / name;
     const bool checked = contentChecked(name);
     const std::uint64_t shippedHash = ContentHash(shippedBytes);
+    fs::path own = programDir / name;
     if (!Exists(own)) {
-      PutInPlace(own, shippedBytes, false, error);
-      if (error) return;
-      if (checked) record[name] = shippedHash;
-      continue;
+      const auto spelling = present.find(Folded(name));
+      if (spelling == present.end()) {
+        PutInPlace(own, shippedBytes, false, error);
+        if (error) return;
+        if (checked) record[name] = shippedHash;
+        continue;
+      }
+      own = programDir / spelling->second;
     }
     if (!checked) continue;
     std::string ownBytes;

@@ -108,4 +108,18 @@ TEST_F(ShippedFilesTest, ACopyLikeTheShippedOneIsRecordedAndFollowsTheNextUpdate
   EXPECT_EQ(readFile(own() / "EDIT.HLP"), "v2");
 }
 
+// The program opens "Snare.voc" as "SNARE.VOC" where only that spelling is there: the user's
+// file of that spelling is not hidden behind a new copy of the shipped one.
+TEST_F(ShippedFilesTest, AUsersFileSpelledOtherwiseIsTheOneThere) {
+  writeFile(shipped() / "Snare.voc", "shipped");
+  writeFile(shipped() / "EDIT.HLP", "v1");
+  writeFile(own() / "SNARE.VOC", "mine");
+  writeFile(own() / "edit.hlp", "edited");
+  put();
+  EXPECT_FALSE(fs::exists(own() / "Snare.voc"));
+  EXPECT_FALSE(fs::exists(own() / "EDIT.HLP"));
+  EXPECT_EQ(readFile(own() / "SNARE.VOC"), "mine");
+  EXPECT_EQ(readFile(own() / "edit.hlp"), "edited");
+}
+
 }  // namespace
