@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing KLOPF needs.
+# Installs the Debian packages KLOPF needs: `program` what building and running the program
+# needs (./run.sh), `all` (the default) that and what the tests, benchmarks and fuzz targets
+# need (./test.sh).
 # Idempotent: when everything is there it prints nothing and changes nothing.
 set -euo pipefail
 
-packages=(
-  g++ cmake make pkg-config
+set_name=${1:-all}
+case "$set_name" in
+  program | all) ;;
+  *) echo "usage: $0 [program|all]" >&2; exit 2 ;;
+esac
+
+# One package a line, so that additions merge cleanly.
+program_packages=(
+  g++
+  cmake
+  make
+  pkg-config
   libpulse-dev           # audio output to the desktop's sound server
   libsdl2-dev            # audio output where no sound server answers
   libadplug-dev          # OPL2 FM chip emulation
@@ -13,12 +25,21 @@ packages=(
   libsamplerate0-dev     # resampling of the card's sample output
   libasound2-dev         # ALSA sequencer MIDI output
   libncurses-dev         # the terminal display
-  libgtest-dev libgmock-dev googletest
+)
+test_packages=(
+  libgtest-dev           # the tests
+  libgmock-dev
+  googletest
   libbenchmark-dev
   tmux                   # end-to-end terminal tests
-  pulseaudio pulseaudio-utils  # a private sound server that the audio tests start
-  clang libclang-rt-14-dev  # the fuzz targets (libFuzzer with the sanitizers)
+  pulseaudio             # a private sound server that the audio tests start
+  pulseaudio-utils
+  clang                  # the fuzz targets (libFuzzer with the sanitizers)
+  libclang-rt-14-dev
 )
+
+packages=("${program_packages[@]}")
+[ "$set_name" = all ] && packages+=("${test_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

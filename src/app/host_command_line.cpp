@@ -28,7 +28,8 @@ constexpr std::string_view kUsage =
     "  KLOPF_COLORS     8, 16, 256 or truecolor: overrides the terminal's colour depth\n"
     "\n"
     "An installed klopf works in $XDG_DATA_HOME/klopf (default ~/.local/share/klopf): the\n"
-    "shipped files are copied there once, and the user's bars, songs and settings stay.\n"
+    "shipped files are copied there, and the user's files (bars, songs, settings, samples\n"
+    "of one's own, edited texts) are never overwritten.\n"
     "\n"
     "  --help     this text\n"
     "  --version  the version\n";

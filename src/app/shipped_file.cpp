@@ -23,3 +23,5 @@ ShippedFileSum ShippedSum(std::string_view name) {
   }
   return {name, -1, 0};
 }
+
+bool IsContentChecked(std::string_view name) { return ShippedSum(name).size >= 0; }

@@ -19,3 +19,6 @@ std::span<const ShippedFileSum> ShippedFileSums();
 // The sum of one shipped file by its name (any letter case). A name the build did not sum gives
 // size -1, which no file has, so the check reports it instead of passing it.
 ShippedFileSum ShippedSum(std::string_view name);
+
+// Whether the installation check tests the content of the shipped file of this name.
+bool IsContentChecked(std::string_view name);

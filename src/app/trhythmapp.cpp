@@ -43,6 +43,10 @@ namespace {
 
 constexpr int kDestructorPauseMs = 200;  // lets the last step's sound end
 
+// The + and - of the main keyboard, for keyboards without a keypad.
+constexpr std::uint16_t kbMainPlus = 0x0D2B;
+constexpr std::uint16_t kbMainMinus = 0x0C2D;
+
 std::uint16_t messageBoxKind(MessageKind kind) {
   switch (kind) {
     case MessageKind::Error: return mfError;
@@ -135,7 +139,12 @@ std::unique_ptr<TStatusLine> TRhythmApp::initStatusLine(TRect bounds) {
                   TStatusItem("~F2~ Start", kbF2, cmStart) + TStatusItem("~Esc~ Stop", kbEsc, cmStop) +
                   TStatusItem("~F5~ Save", kbF5, cmSaveBar) + TStatusItem("~F7~ DB", kbF7, cmToggleDb) +
                   TStatusItem("~+~", kbGrayPlus, cmFaster) + TStatusItem("~-~", kbGrayMinus, cmSlower) +
-                  TStatusItem("~F9~ B", kbF9, cmHitBass) + TStatusItem("~F10~ S", kbF10, cmHitSnare));
+                  TStatusItem("~F9~ B", kbF9, cmHitBass) + TStatusItem("~F10~ S", kbF10, cmHitSnare) +
+                  // Keys without a text: the main keyboard's + and - nudge the tempo as the grey
+                  // ones do, and Alt-F3 closes the focused text window (the framework's own key;
+                  // it is enabled only while a window that can be closed is focused).
+                  TStatusItem("", kbMainPlus, cmFaster) + TStatusItem("", kbMainMinus, cmSlower) +
+                  TStatusItem("", kbAltF3, cmClose));
 }
 
 std::unique_ptr<TMenuBar> TRhythmApp::initMenuBar(TRect bounds) {

@@ -2,20 +2,22 @@
 // An installed klopf (PREFIX/bin/klopf, its shipped files in PREFIX/share/klopf) keeps the
 // rule that the program runs from its own directory by working in a per-user program
 // directory, $XDG_DATA_HOME/klopf (default ~/.local/share/klopf). At every start the shipped
-// files that are missing there are copied in, and the program's own files (help texts,
-// lessons, samples, picture) that differ from the shipped ones are renewed, so the installation
-// check holds after an update; the user's files are never overwritten: bar files other than
-// lessons (config.tkt, ZUFALL.TKT), songs and settings are theirs. A link "klopf" there names
-// the installed program, and the program then works in that directory. A program that is not installed (a build, or the
-// directory run.sh assembles) is left as it is.
+// files are put there (dos/shipped_files.h: missing ones copied, the installed copies of the
+// files the installation check tests renewed after an update, a file of the user's never
+// overwritten). A link "klopf" there names the installed program, and the program then works
+// in that directory. A program that is not installed (a build, or the directory run.sh
+// assembles) is left as it is.
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace dos {
 
 // Makes the per-user directory the current and the program's directory when the running
 // program is installed; false, with one line in `error`, when that directory cannot be made.
-bool UseUserProgramDir(std::string& error);
+// `contentChecked` tells the shipped files whose content the installation check tests.
+bool UseUserProgramDir(const std::function<bool(std::string_view name)>& contentChecked, std::string& error);
 
 // The per-user program directory for these environment values ("" when neither is usable).
 std::string UserProgramDirFor(const char* xdgDataHome, const char* home);

@@ -1,6 +1,6 @@
 // The installed klopf as a Linux user meets it: installed into a prefix, started from another
-// directory, it works in its per-user directory and keeps the user's files there; its command
-// line knows --help and --version and refuses anything else.
+// directory, it works in its per-user directory, renews there what it installed before and keeps
+// the user's files; its command line knows --help and --version and refuses anything else.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -96,12 +96,36 @@ TEST_F(InstalledKlopf, WorksInItsPerUserDirectoryAndKeepsTheUsersFiles) {
       "        X X X X X X X X X X X X X X X X \r\n";
   std::ofstream(userDir() / "config.tkt", std::ios::binary | std::ios::trunc) << ownBars;
   fs::remove(userDir() / "LEER.VOC");
-  // A help text as an earlier version shipped it: the installation check would refuse it.
-  std::ofstream(userDir() / "ALLGEM.HLP", std::ios::binary | std::ios::app) << "older\r\n";
+  // The user's own bass drum: another sample under its name.
+  fs::copy_file(userDir() / "Snare.voc", userDir() / "Bass.voc", fs::copy_options::overwrite_existing);
+  // A help text as an earlier version installed it (put there by the same rule): the
+  // installation check would refuse it.
+  fs::create_directories(root_ / "earlier");
+  std::ofstream(root_ / "earlier" / "ALLGEM.HLP", std::ios::binary) << "older\r\n";
+  const CommandResult earlier = runCommand(std::string("'") + KLOPF_PROGRAMDIR + "' '" + (root_ / "earlier").string() +
+                                           "' '" + userDir().string() + "'");
+  ASSERT_EQ(earlier.exitCode, 0) << earlier.output;
+  ASSERT_EQ(readFile(userDir() / "ALLGEM.HLP"), "older\r\n");
   startAndQuit(false);
   EXPECT_EQ(readFile(userDir() / "config.tkt"), ownBars);
+  EXPECT_EQ(readFile(userDir() / "Bass.voc"), readFile(userDir() / "Snare.voc")) << "the user's sample stays";
   EXPECT_TRUE(fs::is_regular_file(userDir() / "LEER.VOC")) << "a missing shipped file comes back";
   EXPECT_EQ(readFile(userDir() / "ALLGEM.HLP"), readFile(root_ / "prefix" / "share" / "klopf" / "ALLGEM.HLP"));
+}
+
+// The manual page names the shipped files' directory of this prefix, and comes compressed
+// beside the changelog and copyright a package needs.
+TEST_F(InstalledKlopf, TheManualPageNamesThePrefixItWasInstalledTo) {
+  const fs::path prefix = root_ / "prefix";
+  const CommandResult page = runCommand("gzip -dc '" + (prefix / "share" / "man" / "man1" / "klopf.1.gz").string() + "'");
+  ASSERT_EQ(page.exitCode, 0) << page.output;
+  EXPECT_NE(page.output.find(".I " + (prefix / "share" / "klopf").string() + "\n"), std::string::npos) << page.output;
+  EXPECT_EQ(page.output.find("/usr/share/klopf"), std::string::npos) << page.output;
+  EXPECT_NE(page.output.find(std::string("\"klopf ") + KLOPF_VERSION + "\""), std::string::npos) << page.output;
+  EXPECT_EQ(page.output.find('@'), std::string::npos) << "every placeholder is filled in";
+  for (const char* doc : {"changelog.gz", "copyright"}) {
+    EXPECT_TRUE(fs::is_regular_file(prefix / "share" / "doc" / "klopf" / doc)) << doc;
+  }
 }
 
 TEST(KlopfCommandLine, HelpVersionAndAnythingElse) {

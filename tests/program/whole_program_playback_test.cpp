@@ -176,17 +176,18 @@ TEST_F(WholeProgramPlaybackTest, EscRewindsAndPauseHoldsThePositionAndThePattern
   EXPECT_LT(third.front().ms - resumeMs, 5) << "the countdown ran out long ago";
 }
 
-TEST_F(WholeProgramPlaybackTest, TheGreyKeysChangeTheTempoFromTheNextStepOn) {
+// The main keyboard's + and - do what the grey ones do, for keyboards without a keypad.
+TEST_F(WholeProgramPlaybackTest, TheGreyKeysAndTheMainPlusAndMinusChangeTheTempoFromTheNextStepOn) {
   const double slowerMs = during(8);
   program.type({{kStartMs, kKeyF2}, {during(3), kKeyGreyPlus}, {slowerMs, kKeyGreyMinus}, {slowerMs, kKeyGreyMinus},
-                {during(14), 0x0D2B /* the main keyboard's + */}, {during(18), kKeyEsc}, {during(19), kKeyAltX},
-                {during(25), kKeyEnter}});
+                {during(14), kKeyMainPlus}, {during(16), kKeyMainMinus}, {during(18), kKeyEsc},
+                {during(19), kKeyAltX}, {during(25), kKeyEnter}});
   ASSERT_EQ(program.run(), 0);
   const std::vector<FmStroke> strokes = FmStrokes(program.trace());
   ASSERT_EQ(strokes.size(), 20u);
-  // + is read after step 3 and the pass plays step 4 at the old tempo; each - likewise.
+  // + is read after step 3 and the pass plays step 4 at the old tempo; each further key likewise.
   for (std::size_t i = 1; i < strokes.size(); ++i) {
-    const int expected = i <= 5 ? 188 : i <= 10 ? 183 : i == 11 ? 188 : 192;
+    const int expected = i <= 5 ? 188 : i <= 10 ? 183 : i == 11 ? 188 : i <= 16 ? 192 : i <= 18 ? 188 : 192;
     EXPECT_EQ(strokes[i].ticksSincePrevious, expected) << i;
   }
   EXPECT_EQ(program.screenAt(kStartMs).text(22, 19, 3), " 80");

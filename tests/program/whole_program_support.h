@@ -38,11 +38,14 @@ constexpr std::uint16_t kKeyF9 = 0x4300;
 constexpr std::uint16_t kKeyF10 = 0x4400;
 constexpr std::uint16_t kKeyGreyPlus = 0x4E2B;
 constexpr std::uint16_t kKeyGreyMinus = 0x4A2D;
+constexpr std::uint16_t kKeyMainPlus = 0x0D2B;
+constexpr std::uint16_t kKeyMainMinus = 0x0C2D;
 constexpr std::uint16_t kKeyAltC = 0x2E00;
 constexpr std::uint16_t kKeyAltE = 0x1200;
 constexpr std::uint16_t kKeyAltP = 0x1900;
 constexpr std::uint16_t kKeyAltU = 0x1600;
 constexpr std::uint16_t kKeyAltX = 0x2D00;
+constexpr std::uint16_t kKeyAltF3 = 0x6A00;
 
 // One PC timer tick of the 1 kHz millisecond timer: 1193 periods of 1193182 Hz.
 constexpr double kTimerTickMs = 1193.0 * 1000.0 / 1193182.0;

@@ -105,3 +105,32 @@ TEST(WholeProgramTextWindowsTest, AMissingHelpFileSaysSoAndOpensNoWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace program_test;
+
+// Alt-F3 closes the focused text window only: the window below it is focused next, and with no
+// window left it changes nothing.
+TEST(WholeProgramTextWindowsTest, AltF3ClosesTheFocusedTextWindow) {
+  WholeProgram program;
+  const double helpMs = kDesktopUpMs + 300;
+  const double settingsMs = helpMs + 300;
+  const double firstCloseMs = settingsMs + 300;
+  const double secondCloseMs = firstCloseMs + 300;
+  const double thirdCloseMs = secondCloseMs + 300;
+  program.type({{helpMs, kKeyF1}, {settingsMs, kKeyAltW}, {firstCloseMs, kKeyAltF3}, {secondCloseMs, kKeyAltF3},
+                {thirdCloseMs, kKeyAltF3}, {thirdCloseMs + 300, kKeyAltX}, {thirdCloseMs + 1300, kKeyEnter}});
+  ASSERT_EQ(program.run(), 0);
+  const TextScreen& both = program.screenAt(firstCloseMs - 10);
+  ASSERT_TRUE(both.shows("KLOPF.INI")) << both.dump();
+  const TextScreen& help = program.screenAt(secondCloseMs - 10);
+  EXPECT_FALSE(help.shows("KLOPF.INI")) << help.dump();
+  EXPECT_TRUE(help.shows("ALLGEM.HLP")) << help.dump();
+  const TextScreen& desktop = program.screenAt(helpMs - 10);
+  for (double ms : {thirdCloseMs - 10, thirdCloseMs + 200}) {
+    EXPECT_EQ(program.screenAt(ms).cells, desktop.cells) << program.screenAt(ms).dump();
+  }
+}
+
+}  // namespace
