@@ -147,7 +147,8 @@ FileReplacement::~FileReplacement() { abandon(); }
 FileReplacement::FileReplacement(FileReplacement&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       temporaryPath_(std::move(other.temporaryPath_)),
-      targetPath_(std::move(other.targetPath_)) {}
+      targetPath_(std::move(other.targetPath_)),
+      removal_(std::move(other.removal_)) {}
 
 FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
   if (this != &other) {
@@ -155,6 +156,7 @@ FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     temporaryPath_ = std::move(other.temporaryPath_);
     targetPath_ = std::move(other.targetPath_);
+    removal_ = std::move(other.removal_);
   }
   return *this;
 }
@@ -169,8 +171,10 @@ std::uint16_t FileReplacement::begin(std::string_view target, std::string_view t
   // Private until it takes over the old file's mode; a new file gets the usual mode.
   const mode_t mode = examined.exists ? S_IRUSR | S_IWUSR : 0666;
   int fd = -1;
+  auto removal = std::make_unique<host::TemporaryFileRemoval>(temporary);
   if (const std::uint16_t code = CreateExclusively(temporary, mode, fd)) return code;
   fd_ = fd;
+  removal_ = std::move(removal);
   temporaryPath_ = temporary;
   targetPath_ = examined.path;
   return dos_error::kNone;
@@ -190,6 +194,7 @@ std::uint16_t FileReplacement::commit() {
   const std::uint16_t examined = ExamineHostPath(targetPath_, target);
   if (examined != dos_error::kNone) return fail(examined);
   const std::uint16_t code = PutInPlace(std::exchange(fd_, -1), temporaryPath_, target);
+  removal_.reset();
   temporaryPath_.clear();
   targetPath_.clear();
   return code;
@@ -199,6 +204,7 @@ void FileReplacement::abandon() {
   if (fd_ < 0) return;
   ::close(std::exchange(fd_, -1));
   ::unlink(temporaryPath_.c_str());
+  removal_.reset();
   temporaryPath_.clear();
   targetPath_.clear();
 }
