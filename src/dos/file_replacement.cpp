@@ -5,9 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <utility>
+
+#include "host/symbolic_links.h"
 
 namespace dos {
 namespace {
@@ -23,22 +24,6 @@ std::string HostDirectoryOf(const std::string& path) {
 }
 
 std::string BaseNameOf(const std::string& path) { return path.substr(HostDirectoryOf(path).size()); }
-
-// The file a write of `path` really changes: its symbolic links followed, the directories on
-// the way kept as they are. A loop of links is left to fail at its first use.
-std::string FollowLinks(std::string path) {
-  constexpr int kMaxLinks = 40;
-  for (int hop = 0; hop < kMaxLinks; ++hop) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    std::string link(PATH_MAX, '\0');
-    const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
-    if (length <= 0) return path;
-    link.resize(static_cast<std::size_t>(length));
-    path = link[0] == '/' ? link : HostDirectoryOf(path) + link;
-  }
-  return path;
-}
 
 // What a replacement needs to know of the file it replaces.
 struct Target {
@@ -64,7 +49,7 @@ std::uint16_t ExamineHostPath(const std::string& path, Target& target) {
 
 // The real file of a DOS name, examined.
 std::uint16_t ExamineTarget(std::string_view dosName, Target& target) {
-  return ExamineHostPath(FollowLinks(HostPath(CutFileName(dosName))), target);
+  return ExamineHostPath(host::FollowSymbolicLinks(HostPath(CutFileName(dosName))), target);
 }
 
 // The new version takes the old one's mode and, where allowed, its owner (the owner first: a

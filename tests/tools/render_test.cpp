@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cmath>
 #include <cstdint>
@@ -99,9 +105,11 @@ class RenderTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  RunResult render(const std::string& arguments) {
-    const std::string command = "cd " + dir.string() + " && " RENDER_BINARY " " + arguments + " >" +
-                                (dir / "stdout").string() + " 2>" + (dir / "stderr").string();
+  // `before` goes in front of the command (a limit), `output` takes its standard output.
+  RunResult render(const std::string& arguments, const std::string& before = "", const std::string& output = "") {
+    const std::string command = "cd " + dir.string() + " && " + before + RENDER_BINARY " " + arguments +
+                                (output.empty() ? " >" + (dir / "stdout").string() : output) + " 2>" +
+                                (dir / "stderr").string();
     const int status = std::system(command.c_str());
     const RunResult result{WEXITSTATUS(status), slurp(dir / "stdout"), slurp(dir / "stderr")};
     fs::remove(dir / "stdout");
@@ -219,6 +227,102 @@ TEST_F(RenderTest, ABarFileAndASongNamedWithUmlautsAreFound) {
   const RunResult song = render("--bar-file \u00DCbung.tkt --song Gr\u00FC\u00DFe.sng out.wav");
   ASSERT_EQ(song.exitCode, 0) << song.err;
   EXPECT_NE(song.out.find("song Gr\u00FC\u00DFe.sng (1 rows) of \u00DCbung.tkt"), std::string::npos) << song.out;
+}
+
+// The hidden temporary files of outputs not yet complete.
+std::vector<std::string> hiddenFiles(const fs::path& dir) {
+  std::vector<std::string> hidden;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().filename().string()[0] == '.') hidden.push_back(entry.path().filename().string());
+  }
+  return hidden;
+}
+
+// What stands at the output path is written as it is: a device or a pipe directly (a stream
+// has no sizes in its header, the samples are those of a file), a link's target in its own
+// directory with the link kept; a directory is refused.
+TEST_F(RenderTest, AnOutputIsWrittenAsWhatStandsAtItsPath) {
+  const std::string arguments = "--seed 5 --bars 1 ";
+  ASSERT_EQ(render(arguments + "file.wav").exitCode, 0);
+  const std::string file = slurp(dir / "file.wav");
+  ASSERT_GT(file.size(), 44u);
+  const std::string streamedHeaderSizes = std::string(4, '\xFF');
+  ::mkfifo((dir / "fifo").c_str(), 0644);
+  fs::create_directories(dir / "real");
+  fs::create_symlink(fs::path("real") / "linked.wav", dir / "link.wav");
+  fs::create_directories(dir / "folder");
+  struct Case {
+    std::string what, output, redirect;  // the output argument, and the shell's standard output
+    fs::path result;                     // where the WAV shows afterwards
+    bool streamed;
+  };
+  const Case cases[] = {
+      {"standard output on a pipe", "-", " | cat >piped.wav", dir / "piped.wav", true},
+      {"standard output on a file", "-", " >redirected.wav", dir / "redirected.wav", false},
+      {"a named pipe", "fifo", " & cat " + (dir / "fifo").string() + " >" + (dir / "fromfifo.wav").string() + "; wait",
+       dir / "fromfifo.wav", true},
+      {"a symbolic link", "link.wav", "", dir / "real" / "linked.wav", false},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = render(arguments + c.output, "", c.redirect);
+    ASSERT_EQ(run.exitCode, 0) << c.what << ": " << run.err;
+    const std::string wav = slurp(c.result);
+    ASSERT_EQ(wav.size(), file.size()) << c.what;
+    EXPECT_EQ(wav.substr(44), file.substr(44)) << c.what;
+    EXPECT_EQ(wav.substr(40, 4) == streamedHeaderSizes, c.streamed) << c.what;
+    EXPECT_EQ(wav.substr(4, 4) == streamedHeaderSizes, c.streamed) << c.what;
+    EXPECT_TRUE(hiddenFiles(dir).empty()) << c.what;
+  }
+  EXPECT_EQ(fs::status(dir / "fifo").type(), fs::file_type::fifo);
+  EXPECT_TRUE(fs::is_symlink(dir / "link.wav"));
+  EXPECT_EQ(fs::read_symlink(dir / "link.wav"), fs::path("real") / "linked.wav");
+  EXPECT_TRUE(hiddenFiles(dir / "real").empty());
+
+  ASSERT_EQ(render(arguments + "/dev/null").exitCode, 0);
+  EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
+  const RunResult full = render(arguments + "/dev/full");
+  EXPECT_EQ(full.exitCode, 2);
+  EXPECT_EQ(full.err, "klopf-render: cannot write /dev/full: No space left on device\n");
+  EXPECT_EQ(fs::status("/dev/full").type(), fs::file_type::character);
+  const RunResult folder = render(arguments + "folder");
+  EXPECT_EQ(folder.exitCode, 2);
+  EXPECT_EQ(folder.err, "klopf-render: cannot write folder: it is a directory\n");
+  EXPECT_TRUE(fs::is_empty(dir / "folder"));
+}
+
+// A file size limit fails a write in the middle of the render: the render's own line, exit
+// code 2, and neither output nor temporary file.
+TEST_F(RenderTest, AFullDiskEndsTheRenderWithItsOwnLine) {
+  const auto before = names();
+  const RunResult run = render("--seed 5 --midi out.mid out.wav", "ulimit -f 200 && ");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err, "klopf-render: cannot write out.wav: File too large\n");
+  EXPECT_EQ(names(), before);
+}
+
+// An ending signal removes the hidden temporary files, and the exit status is the signal's.
+TEST_F(RenderTest, AnEndingSignalRemovesTheTemporaryFilesAndEndsTheRenderByIt) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(dir.c_str()) != 0) ::_exit(100);
+      ::signal(SIGINT, SIG_DFL);
+      ::execl(RENDER_BINARY, RENDER_BINARY, "--seed", "1", "--bars", "20000", "--tempo", "220", "--midi", "long.mid",
+              "long.wav", static_cast<char*>(nullptr));
+      ::_exit(101);
+    }
+    // Until both outputs are under way.
+    for (int wait = 0; wait < 500 && hiddenFiles(dir).size() < 2; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(hiddenFiles(dir).size(), 2u) << signal;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // some sound on the disk
+    ::kill(pid, signal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << ": status " << status;
+    EXPECT_TRUE(hiddenFiles(dir).empty()) << signal;
+    EXPECT_FALSE(fs::exists(dir / "long.wav"));
+    EXPECT_FALSE(fs::exists(dir / "long.mid"));
+  }
 }
 
 TEST_F(RenderTest, RefusalsGiveOneLineAndExitCode2AndLeaveNoFile) {

@@ -220,20 +220,22 @@ RenderSummary Render(const RenderOptions& options) {
   WaitForInterrupt();
   StartSoundModeDevices();
 
+  // A write that fails (a full disk, a file size limit) ends the render at once.
+  const auto failed = [](const std::string& what) { FailRender(what); };
   std::unique_ptr<host::AudioSink> wavSink;
   try {
-    wavSink = host::makeWavAudioSink(wav.temporaryPath());
-  } catch (const std::exception&) {
-    throw RenderError("cannot write " + options.wavPath);
+    wavSink = host::makeWavAudioSink(wav.takeDescriptor(), wav.name(), failed);
+  } catch (const std::exception& e) {
+    throw RenderError(e.what());
   }
   machine.replaceAudioSink(std::move(wavSink));
   const pc::EmuTime origin = machine.now();
   std::unique_ptr<MidiStepRecorder> recorder;
   if (midi) {
     try {
-      recorder = std::make_unique<MidiStepRecorder>(midi->temporaryPath(), origin);
-    } catch (const std::exception&) {
-      throw RenderError("cannot write " + options.midiPath);
+      recorder = std::make_unique<MidiStepRecorder>(midi->takeDescriptor(), midi->name(), failed, origin);
+    } catch (const std::exception& e) {
+      throw RenderError(e.what());
     }
   }
   ProgressBar progress(piece.steps);
@@ -258,10 +260,12 @@ RenderSummary Render(const RenderOptions& options) {
   devices::UseMachine(nullptr);
   summary.seconds = static_cast<double>(end - origin) / pc::kNanosPerSecond;
 
-  const std::uintmax_t expectedWavBytes = 44 + 2 * static_cast<std::uintmax_t>(std::llround(summary.seconds * host::Mixer::kSampleRate));
-  std::error_code error;
-  const std::uintmax_t wavBytes = std::filesystem::file_size(wav.temporaryPath(), error);
-  if (error || wavBytes + 2 < expectedWavBytes) throw RenderError("cannot write " + options.wavPath + ": the disk took only part of it");
+  if (wav.replaces()) {
+    const std::uintmax_t expectedWavBytes = 44 + 2 * static_cast<std::uintmax_t>(std::llround(summary.seconds * host::Mixer::kSampleRate));
+    std::error_code error;
+    const std::uintmax_t wavBytes = std::filesystem::file_size(wav.temporaryPath(), error);
+    if (error || wavBytes + 2 < expectedWavBytes) throw RenderError("cannot write " + wav.name() + ": the disk took only part of it");
+  }
   if (midi) midi->commit();
   wav.commit();
   return summary;
