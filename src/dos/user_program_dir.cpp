@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <filesystem>
@@ -90,7 +92,8 @@ std::string UserProgramDirFor(const char* xdgDataHome, const char* home) {
   return {};
 }
 
-bool UseUserProgramDir(std::string& error) {
+bool PrepareUserProgramDir(std::string& directory, std::string& error) {
+  directory.clear();
   std::error_code failure;
   const fs::path program = fs::canonical("/proc/self/exe", failure);
   if (failure) return true;
@@ -104,7 +107,7 @@ bool UseUserProgramDir(std::string& error) {
   }
   const fs::path own = UserProgramDirFor(std::getenv("XDG_DATA_HOME"), home);
   if (own.empty()) {
-    error = "klopf: no home directory for the program's files (set HOME or XDG_DATA_HOME)";
+    error = "no home directory for the program's files (set HOME or XDG_DATA_HOME)";
     return false;
   }
   fs::create_directories(own, failure);
@@ -113,13 +116,25 @@ bool UseUserProgramDir(std::string& error) {
     if (entry.is_regular_file()) InstallShippedFile(entry.path(), own / entry.path().filename(), failure);
     if (failure) break;
   }
-  if (!failure) LinkProgram(program, own / kProgramName, failure);
-  if (!failure && ::chdir(own.c_str()) != 0) failure = std::error_code(errno, std::generic_category());
+  // The link names the installed klopf, whichever of the installed programs prepares it.
+  if (!failure) LinkProgram(program.parent_path() / kProgramName, own / kProgramName, failure);
   if (failure) {
-    error = "klopf: cannot prepare the program directory " + own.string() + ": " + failure.message();
+    error = "cannot prepare the program directory " + own.string() + ": " + failure.message();
     return false;
   }
-  SetProgramPath((own / kProgramName).string());
+  directory = own.string();
+  return true;
+}
+
+bool UseUserProgramDir(std::string& error) {
+  std::string own;
+  if (!PrepareUserProgramDir(own, error)) return false;
+  if (own.empty()) return true;
+  if (::chdir(own.c_str()) != 0) {
+    error = "cannot prepare the program directory " + own + ": " + std::strerror(errno);
+    return false;
+  }
+  SetProgramPath((fs::path(own) / kProgramName).string());
   return true;
 }
 

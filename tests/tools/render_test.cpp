@@ -325,6 +325,32 @@ TEST_F(RenderTest, AnEndingSignalRemovesTheTemporaryFilesAndEndsTheRenderByIt) {
   }
 }
 
+// Installed (PREFIX/bin beside PREFIX/share/klopf), the render reads what the installed klopf
+// uses: a name not in the current directory (a lesson, the samples) from the per-user program
+// directory, which it brings up to date as klopf does.
+TEST_F(RenderTest, InstalledItFindsTheLessonsAndSamplesOfThePerUserDirectory) {
+  const fs::path prefix = dir / "prefix", work = dir / "work", home = dir / "home";
+  fs::create_directories(prefix / "bin");
+  fs::create_directories(prefix / "share" / "klopf");
+  fs::create_directories(work);
+  fs::copy_file(RENDER_BINARY, prefix / "bin" / "klopf-render");
+  fs::copy(KLOPF_PROGRAM_DIR, prefix / "share" / "klopf", fs::copy_options::recursive);
+  const std::string command = "cd " + work.string() + " && env -u XDG_DATA_HOME HOME=" + home.string() + " " +
+                              (prefix / "bin" / "klopf-render").string() +
+                              " --bar-file LESSON1.TKT --bar 104 --mode voc --bars 1 --seed 1 out.wav 2>&1";
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_GT(testing_support::readWav((work / "out.wav").string()).samples.size(), 0u);
+  EXPECT_TRUE(fs::exists(home / ".local" / "share" / "klopf" / "LESSON1.TKT"));
+  EXPECT_FALSE(fs::exists(work / "LESSON1.TKT"));  // read where it is, not copied
+}
+
+TEST_F(RenderTest, VersionAnswersAsKlopfDoes) {
+  const RunResult run = render("--version");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "klopf-render " KLOPF_VERSION "\n");
+}
+
 TEST_F(RenderTest, RefusalsGiveOneLineAndExitCode2AndLeaveNoFile) {
   fs::create_directories(dir / "sub");
   std::ofstream(dir / "plain") << "a file, not a directory";
@@ -334,7 +360,7 @@ TEST_F(RenderTest, RefusalsGiveOneLineAndExitCode2AndLeaveNoFile) {
     std::string line;
   };
   const Case cases[] = {
-      {"--tempo 300 out.wav", "", "klopf-render: --tempo takes a tempo from 20 to 220, not \"300\"\n"},
+      {"--tempo 300 out.wav", "", "klopf-render: --tempo takes a tempo from 1 to 220, not \"300\"\n"},
       {"--loud out.wav", "", "klopf-render: unknown option --loud; see klopf-render --help\n"},
       {"--bar 777 --midi out.mid out.wav", "", "klopf-render: bar 777 is not in the bar file config.tkt\n"},
       {"--bars 100000 --tempo 20 out.wav", "", "klopf-render: longer than a WAV file holds (12 hours)\n"},

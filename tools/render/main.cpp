@@ -19,6 +19,10 @@ int main(int argc, char** argv) {
       std::fputs(kRenderUsage, stdout);
       return 0;
     }
+    if (options.version) {
+      std::puts("klopf-render " KLOPF_VERSION);
+      return 0;
+    }
     const auto started = std::chrono::steady_clock::now();
     const RenderSummary summary = Render(options);
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -18,7 +18,9 @@
 #include "config/settings_lines.h"
 #include "config/start_settings.h"
 #include "devices/device_access.h"
+#include "dos/dos_files.h"
 #include "dos/dos_random.h"
+#include "dos/user_program_dir.h"
 #include "host/audio_sink.h"
 #include "host/cp437.h"
 #include "midi_step_recorder.h"
@@ -196,6 +198,11 @@ std::uint32_t DrawSeed() { return std::random_device{}(); }
 RenderSummary Render(const RenderOptions& options) {
   RenderSummary summary;
   FailOnProgramMessages();
+  // Installed, the render reads what the installed klopf uses: a name that is not in the
+  // current directory is read from the per-user program directory.
+  std::string userProgramDir, error;
+  if (!dos::PrepareUserProgramDir(userProgramDir, error)) throw RenderError(error);
+  dos::SetReadFallbackDirectory(userProgramDir);
   SwitchOnMachine();
   ReadSettings();
   if (!options.barFile.empty()) BarFileName = cp437::fromUtf8(options.barFile).substr(0, 79);
