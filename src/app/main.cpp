@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   if (const int code = HandleHostCommandLine(argc, argv, std::cout, std::cerr); code >= 0) return code;
   std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a failed write, reported as one, not an end
   if (std::string error; !dos::UseUserProgramDir(IsContentChecked, error)) {
-    std::cerr << error << "\n";
+    std::cerr << "klopf: " << error << "\n";
     return 1;
   }
   dos::StartTerminalConsole();

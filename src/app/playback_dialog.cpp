@@ -29,7 +29,6 @@ namespace {
 enum OptionsField { kBar, kTempo, kRepetitions, kDb, kCountIn, kSimultaneous, kBarList, kHumanError, kFieldCount };
 
 // A tempo of 0 cannot be played, so the field starts at 1.
-constexpr std::int32_t kLowestTempo = 1;
 
 std::unique_ptr<TDialog> makeOptionsDialog(bool titleOptions) {
   auto dialog = std::make_unique<TDialog>(TRect(20, 5, 70, 17), titleOptions ? "Optionen" : "Takt laden");
@@ -38,7 +37,7 @@ std::unique_ptr<TDialog> makeOptionsDialog(bool titleOptions) {
   auto* bar = dialog->insert(std::make_unique<TBarNumberInput>(TRect(2, 2, 7, 3), 3));
   dialog->insert(std::make_unique<TLabel>(TRect(1, 1, 6, 2), "Takt", bar));
   auto* tempo = dialog->insert(std::make_unique<TInputLine>(
-      TRect(12, 2, 18, 3), 4, std::make_unique<TRangeValidator>(kLowestTempo, static_cast<std::int32_t>(kMaxTempo))));
+      TRect(12, 2, 18, 3), 4, std::make_unique<TRangeValidator>(static_cast<std::int32_t>(kLowestEnteredTempo), static_cast<std::int32_t>(kMaxTempo))));
   dialog->insert(std::make_unique<TLabel>(TRect(12, 1, 18, 2), "Tempo", tempo));
   auto* repetitions =
       dialog->insert(std::make_unique<TInputLine>(TRect(22, 2, 26, 3), 1, std::make_unique<TRangeValidator>(1, 8)));

@@ -96,17 +96,13 @@ std::string DirectoryOf(std::string_view name) {
   return slash == std::string_view::npos ? std::string() : std::string(name.substr(0, slash + 1));
 }
 
-std::string HostPath(std::string_view dosName) {
-  std::string name = cp437::toUtf8(dosName);
-  for (char& c : name) {
-    if (c == '\\') c = '/';
-  }
-  // A drive letter has no meaning on this host: "C:\KLOPF" is "/KLOPF", "C:name" is "name".
-  if (name.size() >= 2 && name[1] == ':' &&
-      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) {
-    name.erase(0, 2);
-  }
-  std::string path = (!name.empty() && name[0] == '/') ? "/" : "";
+namespace {
+
+std::string readFallback;  // see SetReadFallbackDirectory
+
+// The host path of the host-spelt `name` (slashes, no drive), each component matched in the
+// directory before it, from `path` on.
+std::string ResolveFrom(std::string path, const std::string& name) {
   std::size_t start = 0;
   while (start <= name.size()) {
     std::size_t end = name.find('/', start);
@@ -121,9 +117,46 @@ std::string HostPath(std::string_view dosName) {
   return path;
 }
 
+// A DOS name in the host's spelling: UTF-8, slashes, no drive letter.
+std::string HostSpelling(std::string_view dosName) {
+  std::string name = cp437::toUtf8(dosName);
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+  }
+  // A drive letter has no meaning on this host: "C:\KLOPF" is "/KLOPF", "C:name" is "name".
+  if (name.size() >= 2 && name[1] == ':' &&
+      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) {
+    name.erase(0, 2);
+  }
+  return name;
+}
+
+// The host path a reader opens: the name's own, or, for a relative name that is not there,
+// the one in the fallback directory where it is there.
+std::string ReadPath(std::string_view dosName) {
+  const std::string name = HostSpelling(dosName);
+  const bool absolute = !name.empty() && name[0] == '/';
+  const std::string own = ResolveFrom(absolute ? "/" : "", name);
+  if (absolute || readFallback.empty() || Exists(own)) return own;
+  const std::string fallback = ResolveFrom(readFallback, name);
+  return Exists(fallback) ? fallback : own;
+}
+
+}  // namespace
+
+void SetReadFallbackDirectory(std::string hostDirectory) {
+  if (!hostDirectory.empty() && hostDirectory.back() != '/') hostDirectory += '/';
+  readFallback = std::move(hostDirectory);
+}
+
+std::string HostPath(std::string_view dosName) {
+  const std::string name = HostSpelling(dosName);
+  return ResolveFrom(!name.empty() && name[0] == '/' ? "/" : "", name);
+}
+
 bool FileExists(std::string_view name) {
   if (name.empty()) return false;
-  return Exists(HostPath(name));
+  return Exists(ReadPath(name));
 }
 
 std::uint16_t RenameFile(std::string_view from, std::string_view to) {
@@ -156,7 +189,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
 std::uint16_t DosFile::open(std::string_view name, Mode mode) {
   close();
   if (name.empty()) return dos_error::kFileNotFound;
-  const std::string path = HostPath(name);
+  const std::string path = mode == Mode::Read ? ReadPath(name) : HostPath(name);
   // A reader opens without waiting (a pipe would wait for a writer) and takes only a regular
   // file: a device or a pipe would give data without end or none at all.
   const int flags = mode == Mode::CreateWrite ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY | O_NONBLOCK;

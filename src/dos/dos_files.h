@@ -56,6 +56,11 @@ std::string DirectoryOf(std::string_view name);
 // Directory search for presence with every attribute: files and directories alike.
 bool FileExists(std::string_view name);
 
+// For a reader that runs beside the program's directory (klopf-render of an installed klopf):
+// a relative name that is not in the current directory is read from `hostDirectory` when it
+// is there (DosFile in Read mode, FileExists). Empty, as for the program: none.
+void SetReadFallbackDirectory(std::string hostDirectory);
+
 // Renames a file (DOS function 56h); the target must not exist.
 std::uint16_t RenameFile(std::string_view from, std::string_view to);
 // Erases a file (DOS function 41h).

@@ -5,9 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <utility>
+
+#include "host/symbolic_links.h"
 
 namespace dos {
 namespace {
@@ -23,22 +24,6 @@ std::string HostDirectoryOf(const std::string& path) {
 }
 
 std::string BaseNameOf(const std::string& path) { return path.substr(HostDirectoryOf(path).size()); }
-
-// The file a write of `path` really changes: its symbolic links followed, the directories on
-// the way kept as they are. A loop of links is left to fail at its first use.
-std::string FollowLinks(std::string path) {
-  constexpr int kMaxLinks = 40;
-  for (int hop = 0; hop < kMaxLinks; ++hop) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    std::string link(PATH_MAX, '\0');
-    const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
-    if (length <= 0) return path;
-    link.resize(static_cast<std::size_t>(length));
-    path = link[0] == '/' ? link : HostDirectoryOf(path) + link;
-  }
-  return path;
-}
 
 // What a replacement needs to know of the file it replaces.
 struct Target {
@@ -64,7 +49,7 @@ std::uint16_t ExamineHostPath(const std::string& path, Target& target) {
 
 // The real file of a DOS name, examined.
 std::uint16_t ExamineTarget(std::string_view dosName, Target& target) {
-  return ExamineHostPath(FollowLinks(HostPath(CutFileName(dosName))), target);
+  return ExamineHostPath(host::FollowSymbolicLinks(HostPath(CutFileName(dosName))), target);
 }
 
 // The new version takes the old one's mode and, where allowed, its owner (the owner first: a
@@ -147,7 +132,8 @@ FileReplacement::~FileReplacement() { abandon(); }
 FileReplacement::FileReplacement(FileReplacement&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       temporaryPath_(std::move(other.temporaryPath_)),
-      targetPath_(std::move(other.targetPath_)) {}
+      targetPath_(std::move(other.targetPath_)),
+      removal_(std::move(other.removal_)) {}
 
 FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
   if (this != &other) {
@@ -155,6 +141,7 @@ FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     temporaryPath_ = std::move(other.temporaryPath_);
     targetPath_ = std::move(other.targetPath_);
+    removal_ = std::move(other.removal_);
   }
   return *this;
 }
@@ -169,8 +156,10 @@ std::uint16_t FileReplacement::begin(std::string_view target, std::string_view t
   // Private until it takes over the old file's mode; a new file gets the usual mode.
   const mode_t mode = examined.exists ? S_IRUSR | S_IWUSR : 0666;
   int fd = -1;
+  auto removal = std::make_unique<host::TemporaryFileRemoval>(temporary);
   if (const std::uint16_t code = CreateExclusively(temporary, mode, fd)) return code;
   fd_ = fd;
+  removal_ = std::move(removal);
   temporaryPath_ = temporary;
   targetPath_ = examined.path;
   return dos_error::kNone;
@@ -190,6 +179,7 @@ std::uint16_t FileReplacement::commit() {
   const std::uint16_t examined = ExamineHostPath(targetPath_, target);
   if (examined != dos_error::kNone) return fail(examined);
   const std::uint16_t code = PutInPlace(std::exchange(fd_, -1), temporaryPath_, target);
+  removal_.reset();
   temporaryPath_.clear();
   targetPath_.clear();
   return code;
@@ -199,6 +189,7 @@ void FileReplacement::abandon() {
   if (fd_ < 0) return;
   ::close(std::exchange(fd_, -1));
   ::unlink(temporaryPath_.c_str());
+  removal_.reset();
   temporaryPath_.clear();
   targetPath_.clear();
 }

@@ -18,7 +18,8 @@
 // and, where the system allows it, its owner; a new file gets the usual mode of a new file.
 // commit() flushes the data to the disk, closes the file, renames it over the target and
 // flushes the directory. A failure at any step, and a replacement dropped without commit(),
-// removes the temporary file.
+// removes the temporary file, and so does every signal that ends the program while the
+// replacement is open (only a SIGKILL can leave it; the next replacement of the file clears it).
 //
 // Every result is a DOS error code (0 = success); a full disk or a file size limit gives
 // kDiskWriteError.
@@ -26,10 +27,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "dos/dos_files.h"
+#include "host/output_finishers.h"
 
 namespace dos {
 
@@ -75,6 +78,7 @@ class FileReplacement {
   int fd_ = -1;
   std::string temporaryPath_;
   std::string targetPath_;
+  std::unique_ptr<host::TemporaryFileRemoval> removal_;  // while the temporary file may exist
 };
 
 // The whole new content of a stored file, written through a FileReplacement.

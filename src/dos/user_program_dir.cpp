@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -45,7 +46,9 @@ std::string UserProgramDirFor(const char* xdgDataHome, const char* home) {
   return {};
 }
 
-bool UseUserProgramDir(const std::function<bool(std::string_view name)>& contentChecked, std::string& error) {
+bool PrepareUserProgramDir(const std::function<bool(std::string_view name)>& contentChecked, std::string& directory,
+                           std::string& error) {
+  directory.clear();
   std::error_code failure;
   const fs::path program = fs::canonical("/proc/self/exe", failure);
   if (failure) return true;
@@ -59,18 +62,30 @@ bool UseUserProgramDir(const std::function<bool(std::string_view name)>& content
   }
   const fs::path own = UserProgramDirFor(std::getenv("XDG_DATA_HOME"), home);
   if (own.empty()) {
-    error = "klopf: no home directory for the program's files (set HOME or XDG_DATA_HOME)";
+    error = "no home directory for the program's files (set HOME or XDG_DATA_HOME)";
     return false;
   }
   fs::create_directories(own, failure);
   if (!failure) PutShippedFiles(shipped, own, contentChecked, failure);
-  if (!failure) LinkProgram(program, own / kProgramName, failure);
-  if (!failure && ::chdir(own.c_str()) != 0) failure = std::error_code(errno, std::generic_category());
+  // The link names the installed klopf, whichever of the installed programs prepares it.
+  if (!failure) LinkProgram(program.parent_path() / kProgramName, own / kProgramName, failure);
   if (failure) {
-    error = "klopf: cannot prepare the program directory " + own.string() + ": " + failure.message();
+    error = "cannot prepare the program directory " + own.string() + ": " + failure.message();
     return false;
   }
-  SetProgramPath((own / kProgramName).string());
+  directory = own.string();
+  return true;
+}
+
+bool UseUserProgramDir(const std::function<bool(std::string_view name)>& contentChecked, std::string& error) {
+  std::string own;
+  if (!PrepareUserProgramDir(contentChecked, own, error)) return false;
+  if (own.empty()) return true;
+  if (::chdir(own.c_str()) != 0) {
+    error = "cannot prepare the program directory " + own + ": " + std::strerror(errno);
+    return false;
+  }
+  SetProgramPath((fs::path(own) / kProgramName).string());
   return true;
 }
 

@@ -14,9 +14,14 @@
 
 namespace dos {
 
-// Makes the per-user directory the current and the program's directory when the running
-// program is installed; false, with one line in `error`, when that directory cannot be made.
-// `contentChecked` tells the shipped files whose content the installation check tests.
+// Brings the per-user directory up to date (above) when the running program is installed
+// (klopf or klopf-render in PREFIX/bin) and gives its path in `directory` ("" when the program
+// is not installed); false, with one line in `error` (without the program's name), when that
+// directory cannot be made. `contentChecked` tells the shipped files whose content the
+// installation check tests.
+bool PrepareUserProgramDir(const std::function<bool(std::string_view name)>& contentChecked, std::string& directory,
+                           std::string& error);
+// PrepareUserProgramDir, then that directory made the current and the program's directory.
 bool UseUserProgramDir(const std::function<bool(std::string_view name)>& contentChecked, std::string& error);
 
 // The per-user program directory for these environment values ("" when neither is usable).

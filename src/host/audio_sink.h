@@ -62,6 +62,9 @@ std::unique_ptr<AudioSink> makeNullAudioSink();
 // Throws std::runtime_error when the file cannot be created.
 std::unique_ptr<AudioSink> makeWavAudioSink(const std::string& path,
                                             const AudioFailureReport& report = reportAudioFailureOnStderr);
+// The same on an open file descriptor, which the sink takes over (a pipe or device is streamed,
+// see host/wav_file.h); `name` names it in the report. Throws when the header cannot be written.
+std::unique_ptr<AudioSink> makeWavAudioSink(int fd, const std::string& name, const AudioFailureReport& report);
 // Each returns nullptr (with the reason in `error`) when its server or device does not answer.
 std::unique_ptr<AudioSink> makeSdlAudioSink(std::string& error);
 std::unique_ptr<AudioSink> makePulseAudioSink(std::string& error);

@@ -16,21 +16,21 @@ class NullAudioSink : public AudioSink {};
 // A file that fails is reported once and is the null sink from then on.
 class WavAudioSink : public AudioSink {
  public:
-  WavAudioSink(const std::string& path, AudioFailureReport report)
-      : file_(path, Mixer::kSampleRate), report_(std::move(report)) {}
+  WavAudioSink(std::unique_ptr<WavFile> file, AudioFailureReport report)
+      : file_(std::move(file)), report_(std::move(report)) {}
   void write(const float* samples, std::size_t frames) override {
-    if (!failed_ && !file_.write(samples, frames)) failed();
+    if (!failed_ && !file_->write(samples, frames)) failed();
   }
   void finish() override {
-    if (!failed_ && !file_.close()) failed();
+    if (!failed_ && !file_->close()) failed();
   }
 
  private:
   void failed() {
     failed_ = true;
-    if (report_) report_(file_.error());
+    if (report_) report_(file_->error());
   }
-  WavFile file_;
+  std::unique_ptr<WavFile> file_;
   AudioFailureReport report_;
   bool failed_ = false;
 };
@@ -44,7 +44,11 @@ std::unique_ptr<AudioSink> makeNullAudioSink() { return std::make_unique<NullAud
 void reportAudioFailureOnStderr(const std::string& what) { std::fprintf(stderr, "klopf: audio: %s; no sound\n", what.c_str()); }
 
 std::unique_ptr<AudioSink> makeWavAudioSink(const std::string& path, const AudioFailureReport& report) {
-  return std::make_unique<WavAudioSink>(path, report);
+  return std::make_unique<WavAudioSink>(std::make_unique<WavFile>(path, Mixer::kSampleRate), report);
+}
+
+std::unique_ptr<AudioSink> makeWavAudioSink(int fd, const std::string& name, const AudioFailureReport& report) {
+  return std::make_unique<WavAudioSink>(std::make_unique<WavFile>(fd, name, Mixer::kSampleRate), report);
 }
 
 namespace {

@@ -46,18 +46,35 @@ bool sealTrack(int fd, std::uint32_t eventBytes) {
          ::ftruncate(fd, kTrackAt + eventBytes + static_cast<off_t>(kEndOfTrack.size())) == 0;
 }
 
+
+int openMidiFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throw std::runtime_error("cannot create MIDI file " + path + ": " + std::strerror(errno));
+  return fd;
+}
+
+// The file's head up to its track's events, the track `eventBytes` long before its end.
+std::vector<std::uint8_t> fileHead(std::uint32_t eventBytes) {
+  std::vector<std::uint8_t> head = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1};
+  putBigEndian(head, MidiFileSink::kTicksPerQuarter, 2);
+  head.insert(head.end(), {'M', 'T', 'r', 'k'});
+  putBigEndian(head, eventBytes + static_cast<std::uint32_t>(kEndOfTrack.size()), 4);
+  return head;
+}
+
 }  // namespace
 
-MidiFileSink::MidiFileSink(std::string path) : path_(std::move(path)) {
-  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw std::runtime_error("cannot create MIDI file " + path_ + ": " + std::strerror(errno));
-  std::vector<std::uint8_t> head = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1};
-  putBigEndian(head, kTicksPerQuarter, 2);
-  head.insert(head.end(), {'M', 'T', 'r', 'k', 0, 0, 0, 0});
+void reportMidiFileFailureOnStderr(const std::string& why) { std::fprintf(stderr, "klopf: %s; MIDI output off\n", why.c_str()); }
+
+MidiFileSink::MidiFileSink(std::string path) : MidiFileSink(openMidiFile(path), path) {}
+
+MidiFileSink::MidiFileSink(int fd, std::string name, MidiFileFailureReport report)
+    : path_(std::move(name)), report_(std::move(report)), streamed_(!IsRegularFile(fd)) {
   // Tempo at tick 0 fixes the length of a tick.
   std::vector<std::uint8_t> tempo = {0x00, 0xFF, 0x51, 0x03};
   putBigEndian(tempo, kMicrosPerQuarter, 3);
-  if (!WriteAllAt(fd, head.data(), head.size(), 0)) {
+  const std::vector<std::uint8_t> head = fileHead(0);
+  if (!streamed_ && !WriteAllAt(fd, head.data(), head.size(), 0)) {
     const std::string why = "cannot write MIDI file " + path_ + ": " + std::strerror(errno);
     ::close(fd);
     throw std::runtime_error(why);
@@ -68,15 +85,23 @@ MidiFileSink::MidiFileSink(std::string path) : path_(std::move(path)) {
     ::close(fd_.exchange(-1));
     throw std::runtime_error(why);
   }
-  RegisterOutputFinisher(*this);
+  if (!streamed_) RegisterOutputFinisher(*this);
 }
 
 MidiFileSink::~MidiFileSink() {
   UnregisterOutputFinisher(*this);
   const int fd = fd_.exchange(-1);
-  if (fd >= 0 && ::close(fd) != 0) {
-    std::fprintf(stderr, "klopf: cannot write MIDI file %s: %s\n", path_.c_str(), std::strerror(errno));
+  if (fd < 0) return;
+  bool written = true;
+  if (streamed_) {
+    // A stream takes the whole file at its end: the track's length comes before its events.
+    std::vector<std::uint8_t> file = fileHead(eventBytes_.load());
+    file.insert(file.end(), held_.begin(), held_.end());
+    file.insert(file.end(), kEndOfTrack.begin(), kEndOfTrack.end());
+    written = WriteAll(fd, file.data(), file.size());
   }
+  if (::close(fd) != 0) written = false;
+  if (!written && report_) report_("cannot write MIDI file " + path_ + ": " + std::strerror(errno));
 }
 
 // The event goes where the track's end stood, the end behind it, then the length: the file
@@ -84,6 +109,11 @@ MidiFileSink::~MidiFileSink() {
 bool MidiFileSink::append(const std::vector<std::uint8_t>& event) {
   const int fd = fd_.load();
   const std::uint32_t before = eventBytes_.load();
+  if (streamed_) {
+    held_.insert(held_.end(), event.begin(), event.end());
+    eventBytes_ = before + static_cast<std::uint32_t>(event.size());
+    return true;
+  }
   if (!WriteAllAt(fd, event.data(), event.size(), kTrackAt + before)) return false;
   const auto after = before + static_cast<std::uint32_t>(event.size());
   if (!sealTrack(fd, after)) return false;
@@ -92,7 +122,7 @@ bool MidiFileSink::append(const std::vector<std::uint8_t>& event) {
 }
 
 void MidiFileSink::fail() {
-  std::fprintf(stderr, "klopf: cannot write MIDI file %s: %s; MIDI output off\n", path_.c_str(), std::strerror(errno));
+  if (report_) report_("cannot write MIDI file " + path_ + ": " + std::strerror(errno));
   finishNow();
   ::close(fd_.exchange(-1));
 }
@@ -125,7 +155,7 @@ void MidiFileSink::send(const MidiMessage& message, std::int64_t time) {
 // An event cut short by the signal is dropped: the track ends after the last whole one.
 void MidiFileSink::finishNow() noexcept {
   const int fd = fd_.load();
-  if (fd >= 0) sealTrack(fd, eventBytes_.load());
+  if (fd >= 0 && !streamed_) sealTrack(fd, eventBytes_.load());
 }
 
 }  // namespace host

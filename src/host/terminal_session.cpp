@@ -1,7 +1,5 @@
 #include "host/terminal_session.h"
 
-#include "host/signal_pass_on.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -17,7 +15,10 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "host/ending_signals.h"
+#include "host/output_finishers.h"
 #include "host/pc_key_codes.h"
+#include "host/signal_pass_on.h"
 
 // term.h defines macros with everyday names (lines, columns ...): it comes last, and only here.
 #include <curses.h>
@@ -26,12 +27,6 @@
 namespace host {
 namespace {
 
-// Every signal whose default action ends the process (SIGKILL cannot be caught); the real-time
-// signals are added at run time. SIGXFSZ is not among them: the program ignores it, so that a
-// file size limit gives a write error.
-constexpr int kEndingSignals[] = {SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
-                                  SIGFPE,    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
-                                  SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 constexpr const char* kMouseOn = "\x1b[?1002h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1002l";
 constexpr const char* kKeypadApplication = "\x1b=";
@@ -55,7 +50,6 @@ Restore restore;
 std::atomic<bool> held{false};   // a session exists
 std::atomic<bool> armed{false};  // the terminal is not yet given back
 std::atomic<bool> logOpen{false};
-std::atomic<void (*)()> endingWork{nullptr};
 struct sigaction previous[NSIG];
 bool handled[NSIG];
 struct sigaction previousWinch;
@@ -104,7 +98,7 @@ void releaseLog() {
 void endingSequence() {
   restoreTerminal();
   releaseLog();
-  if (auto work = endingWork.load()) work();
+  EndOutputs();
 }
 
 void onEndingSignal(int signal, siginfo_t* info, void* context) {
@@ -207,8 +201,6 @@ int openLog(const std::string& given, std::string& named) {
 
 }  // namespace
 
-void SetEndingSignalWork(void (*work)()) { endingWork = work; }
-
 std::string TerminalSession::unsuitable(int outFd) {
   const std::string term = environment("TERM");
   if (term == "dumb") return "the terminal (TERM=dumb) cannot place the cursor";
@@ -284,8 +276,7 @@ TerminalSession::TerminalSession(int inFd, int outFd, const std::string& logPath
     handled[s] = previous[s].sa_handler != SIG_IGN;  // an ignored signal (nohup) stays ignored
     if (handled[s]) sigaction(s, &action, nullptr);
   };
-  for (int s : kEndingSignals) take(s);
-  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) take(s);
+  for (int s : EndingSignals()) take(s);
   struct sigaction resize {};
   resize.sa_handler = &onResize;
   resize.sa_flags = SA_RESTART;

@@ -1,10 +1,11 @@
 #pragma once
 // Holds the terminal for the host display while it lives, and gives it back as it was on every
 // way out: destruction, exit (through the owner's destruction), and every signal whose default
-// ends a process (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGUSR1, SIGPIPE, SIGALRM,
-// the real-time signals ...), whose handler puts the terminal back with async-signal-safe calls
-// only and then lets the signal take its former course (a signal the process ignores, as under
-// nohup, stays ignored).
+// ends a process (host/ending_signals.h), whose handler puts the terminal back with
+// async-signal-safe calls only, ends the outputs (host::EndOutputs: the output files completed,
+// the temporary files of unfinished writes removed) and then lets the signal take its former
+// course (a signal the process ignores, as under nohup, stays ignored). A terminal that hangs
+// up ends the program the same way.
 //
 // While held, standard error (when it is a terminal) goes to a log file, so that host messages
 // never write over the display; giving the terminal back shows what the log took on the normal
@@ -61,10 +62,5 @@ class TerminalSession {
   ColorDepth depth_ = ColorDepth::Ansi16;
   std::vector<std::pair<std::string, std::uint16_t>> keys_;
 };
-
-// Async-signal-safe work that a signal ending the program (or a hung-up terminal) does after
-// the terminal is back and before the program ends: completing the output files (the WAV
-// header, the MIDI file). nullptr for none.
-void SetEndingSignalWork(void (*work)());
 
 }  // namespace host

@@ -31,11 +31,14 @@ void put32(unsigned char* at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) at[i] = (v >> (8 * i)) & 0xFF;
 }
 
+// The sizes of a stream's header, which cannot be set afterwards: the largest, "up to the end".
+constexpr std::uint32_t kUnknownSize = 0xFFFFFFFFu;
+
 // Async-signal-safe: fills a buffer on the stack.
 Header makeHeader(int sampleRate, std::uint32_t dataBytes) {
   Header h{};
   std::memcpy(&h[0], "RIFF", 4);
-  put32(&h[4], 36 + dataBytes);
+  put32(&h[4], dataBytes == kUnknownSize ? kUnknownSize : 36 + dataBytes);
   std::memcpy(&h[8], "WAVEfmt ", 8);
   put32(&h[16], 16);
   put16(&h[20], 1);  // PCM
@@ -52,19 +55,30 @@ Header makeHeader(int sampleRate, std::uint32_t dataBytes) {
 
 std::string reason() { return std::strerror(errno); }
 
-}  // namespace
-
-WavFile::WavFile(const std::string& path, int sampleRate) : path_(path), sampleRate_(sampleRate) {
+int openWavFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) throw std::runtime_error("cannot create " + path + ": " + reason());
-  const Header h = makeHeader(sampleRate_, 0);
-  if (!WriteAllAt(fd, h.data(), h.size(), 0)) {
-    const std::string why = "cannot write " + path + ": " + reason();
+  return fd;
+}
+
+}  // namespace
+
+WavFile::WavFile(const std::string& path, int sampleRate) : WavFile(openWavFile(path), path, sampleRate) {}
+
+WavFile::WavFile(int fd, std::string name, int sampleRate)
+    : path_(std::move(name)), sampleRate_(sampleRate), streamed_(!IsRegularFile(fd)) {
+  const Header h = makeHeader(sampleRate_, streamed_ ? kUnknownSize : 0);
+  if (!put(fd, h.data(), h.size(), 0)) {
+    const std::string why = "cannot write " + path_ + ": " + reason();
     ::close(fd);
     throw std::runtime_error(why);
   }
   fd_ = fd;
   RegisterOutputFinisher(*this);
+}
+
+bool WavFile::put(int fd, const void* bytes, std::size_t length, off_t at) const {
+  return streamed_ ? WriteAll(fd, bytes, length) : WriteAllAt(fd, bytes, length, at);
 }
 
 WavFile::~WavFile() {
@@ -73,6 +87,7 @@ WavFile::~WavFile() {
 }
 
 bool WavFile::writeHeader(std::uint32_t dataBytes) {
+  if (streamed_) return true;  // a stream's header stands as it went out
   const Header h = makeHeader(sampleRate_, dataBytes);
   const int fd = fd_.load();
   if (fd < 0 || !WriteAllAt(fd, h.data(), h.size(), 0)) return false;
@@ -97,7 +112,7 @@ bool WavFile::write(const float* samples, std::size_t frames) {
   }
   const std::size_t room = kMaxDataBytes - dataBytes_;
   const std::size_t length = std::min(b.size(), room);
-  if (!WriteAllAt(fd_.load(), b.data(), length, static_cast<off_t>(kHeaderBytes + dataBytes_))) {
+  if (!put(fd_.load(), b.data(), length, static_cast<off_t>(kHeaderBytes + dataBytes_))) {
     fail("cannot write " + path_ + ": " + reason());
     return false;
   }
@@ -127,7 +142,7 @@ bool WavFile::close() {
 // when a write was cut short or the signal fell between a write and its bookkeeping.
 void WavFile::finishNow() noexcept {
   const int fd = fd_.load();
-  if (fd < 0) return;
+  if (fd < 0 || streamed_) return;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(kHeaderBytes)) return;
   const auto onDisk = static_cast<std::uint64_t>(st.st_size) - kHeaderBytes;

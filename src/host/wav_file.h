@@ -4,11 +4,17 @@
 // ending signal through the output finishers, so even a killed program leaves a playable file.
 // A failed write (full disk, file size limit, the format's 4 GB) ends the file where it stands:
 // what was written stays, with a header that says so, and error() tells why.
+//
+// An output that is no regular file (a pipe, standard output, a device) is streamed: the
+// header goes first with the largest sizes ("up to the end", as WAV on a pipe is written), the
+// samples follow in order, and nothing is written twice.
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include <sys/types.h>
 
 #include "host/output_finishers.h"
 
@@ -17,6 +23,8 @@ namespace host {
 class WavFile : public OutputFinisher {
  public:
   WavFile(const std::string& path, int sampleRate);  // throws std::runtime_error
+  // Writes to the open `fd`, which it takes over; `name` names it in errors. Throws as above.
+  WavFile(int fd, std::string name, int sampleRate);
   ~WavFile();
   WavFile(const WavFile&) = delete;
   WavFile& operator=(const WavFile&) = delete;
@@ -32,10 +40,12 @@ class WavFile : public OutputFinisher {
 
  private:
   bool writeHeader(std::uint32_t dataBytes);
+  bool put(int fd, const void* bytes, std::size_t length, off_t at) const;
   void fail(const std::string& why);
 
   std::string path_;
   int sampleRate_;
+  bool streamed_;
   std::atomic<int> fd_{-1};
   std::uint32_t dataBytes_ = 0;
   std::uint32_t headerBytes_ = 0;  // the data size the header on the disk gives

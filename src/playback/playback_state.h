@@ -28,8 +28,10 @@ struct PlaybackStateRecord {
 extern PlaybackSettingsRecord PlaybackSettings;
 extern PlaybackStateRecord PlaybackState;
 
-constexpr double kMinTempo = 20;
+constexpr double kMinTempo = 20;  // the tempo keys go no lower
 constexpr double kMaxTempo = 220;
+// The lowest tempo the options dialog takes.
+constexpr double kLowestEnteredTempo = 1;
 
 // The start values: stopped at step 0, tempo 80, four repetitions, every option off.
 void SetPlaybackStartValues();

@@ -38,9 +38,13 @@ void EditAndSaveSong(std::string_view proposedName) {
   if (!RunSongEditor()) return;
   const std::optional<std::string> name = ChooseSongFile("Song speichern unter :", proposedName);
   if (!name) return;
-  // A failed write leaves the file as it was, and the song is read back from it.
-  SaveSongFile(*name);
-  LoadSongFile(*name);
+  // The song as stored is read back. A failed write has said so and left the file as it was;
+  // the edited song stays in memory (and in the editor's texts), and the program goes on.
+  if (SaveSongFile(*name)) {
+    LoadSongFile(*name);
+  } else {
+    TakeSongFromEditFields();
+  }
 }
 
 void NewSong() {

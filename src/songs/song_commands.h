@@ -9,7 +9,9 @@
 // when the user cancelled (the song is then unchanged).
 std::string ChooseAndLoadSong();
 // The song editor on SongEditFields, then "Song speichern unter :" on the proposed name, the
-// song file written and read back into SongTable. Nothing is written when the user cancels.
+// song file written and read back into SongTable. Nothing is written when the user cancels;
+// a write that fails is reported once, leaves the file as it was and the edited song in
+// SongTable, and the program goes on.
 void EditAndSaveSong(std::string_view proposedName);
 // cmNewSong: an empty song, edited from cleared rows and offered as "noname.sng".
 void NewSong();

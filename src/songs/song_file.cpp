@@ -1,6 +1,9 @@
 #include "songs/song_file.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "bars/text_file.h"
 #include "bars/user_messages.h"
@@ -48,23 +51,45 @@ std::string Padded(std::string text, std::size_t width) {
 // The end of the song as the editor leaves it: an untouched (cleared) or emptied bar field.
 bool EndsSong(std::string_view barText) { return barText.empty() || barText == "   "; }
 
-}  // namespace
-
-bool ReadSongFile(std::string_view name) {
-  dos::DosFile file;
-  if (file.open(dos::CutFileName(name), dos::DosFile::Mode::Read) != dos::dos_error::kNone) return false;
-  std::array<char, kRecordSize * kSongRows> records{};
-  const std::size_t complete = ReadUpTo(file, records.data(), records.size()) / kRecordSize;
+// The records into SongTable, up to the end of the song.
+void ReadSongRecords(std::string_view records) {
+  const std::size_t complete = std::min(records.size() / kRecordSize, kSongRows);
   std::size_t row = 0;
   for (; row < complete; ++row) {
-    const std::string_view record(records.data() + row * kRecordSize, kRecordSize);
+    const std::string_view record = records.substr(row * kRecordSize, kRecordSize);
     if (record[0] == ' ') break;
     SongTable[row].Bar = std::string(UpToBlank(record.substr(0, kBarColumns)));
     SongTable[row].Tempo = NumberOf(UpToBlank(record.substr(kTempoColumn, kTempoColumns)));
     SongTable[row].Repetitions = NumberOf(UpToBlank(record.substr(kRepetitionsColumn, 1)));
   }
   if (row < kSongRows) SongTable[row].Bar.clear();
+}
+
+// The lines the writer stores for SongEditFields, without their line ends.
+std::vector<std::string> SongFileLines() {
+  std::vector<std::string> lines;
+  for (std::size_t r = 0; r < kSongRows && !EndsSong(SongEditFields[r].BarText); ++r) {
+    const SongEditRow& row = SongEditFields[r];
+    lines.push_back(Padded(row.BarText, kBarColumns) + row.RepetitionsText + Padded(row.TempoText, kTempoColumns));
+  }
+  return lines;
+}
+
+}  // namespace
+
+bool ReadSongFile(std::string_view name) {
+  dos::DosFile file;
+  if (file.open(dos::CutFileName(name), dos::DosFile::Mode::Read) != dos::dos_error::kNone) return false;
+  std::array<char, kRecordSize * kSongRows> records{};
+  const std::size_t got = ReadUpTo(file, records.data(), records.size());
+  ReadSongRecords(std::string_view(records.data(), got));
   return true;
+}
+
+void TakeSongFromEditFields() {
+  std::string records;
+  for (const std::string& line : SongFileLines()) records += line + "\r\n";
+  ReadSongRecords(records);
 }
 
 void LoadSongFile(std::string_view name) {
@@ -77,9 +102,8 @@ void LoadSongFile(std::string_view name) {
 bool WriteSongFile(std::string_view name) {
   TextFile file;
   bool ok = OpenTextReplacement(file, name, kSongTempFileName);
-  for (std::size_t r = 0; ok && r < kSongRows && !EndsSong(SongEditFields[r].BarText); ++r) {
-    const SongEditRow& row = SongEditFields[r];
-    ok = WriteTextLine(file, Padded(row.BarText, kBarColumns) + row.RepetitionsText + Padded(row.TempoText, kTempoColumns));
+  for (const std::string& line : SongFileLines()) {
+    if (ok) ok = WriteTextLine(file, line);
   }
   if (ok) return CommitTextFile(file);
   CloseTextFile(file);  // the file stays as it was

@@ -19,3 +19,6 @@ void LoadSongFile(std::string_view name);
 bool WriteSongFile(std::string_view name);
 // As WriteSongFile; a failed write gives the error box "Fehler beim Schreiben in Songdatei".
 bool SaveSongFile(std::string_view name);
+// SongTable := the song of SongEditFields as the file written from them would load: the song
+// a save that failed keeps in memory.
+void TakeSongFromEditFields();

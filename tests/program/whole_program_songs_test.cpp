@@ -1,8 +1,14 @@
 // Songs in the whole program: a song written in "Song editieren" (its row check and the dialog
 // again), stored under the name the file dialog offers, loaded with its box and played; a song
-// file that cannot be opened ends the program.
+// file that cannot be opened ends the program; a save that fails does not.
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "host/cp437.h"
+#include "songs/song_table.h"
 #include "whole_program_support.h"
 
 namespace {
@@ -80,6 +86,70 @@ TEST(WholeProgramSongsTest, ALoadedSongIsConfirmedAndPlaysItsRows) {
   const TextScreen& after = program.screenAt(playMs + 1900);
   EXPECT_EQ(after.text(22, 2, 8), "Takt 002") << after.dump();
   EXPECT_EQ(after.text(22, 13, 9), "Tempo 100") << after.dump();
+}
+
+// A save that fails keeps the program and the edited song and leaves the old file as it was:
+// one error box, then the desktop again. Both faults hold for root too (a read-only file is
+// refused as DOS refuses it; a link into a missing directory leaves nowhere to write).
+TEST(WholeProgramSongsTest, ASaveThatFailsSaysSoOnceAndKeepsTheSongAndTheOldFile) {
+  struct Case {
+    const char* what;
+    std::function<void(WholeProgram&)> prepare;
+    std::string oldFile;  // NONAME.SNG afterwards
+  };
+  const Case cases[] = {
+      {"a song file marked read-only",
+       [](WholeProgram& p) {
+         p.writeFile("NONAME.SNG", "0023100\r\n");
+         ::chmod(p.file("NONAME.SNG").c_str(), 0444);
+       },
+       "0023100\r\n"},
+      {"a name that leads into a missing directory",
+       [](WholeProgram& p) { std::filesystem::create_symlink("missing/noname.sng", p.file("NONAME.SNG")); }, ""},
+  };
+  for (const Case& c : cases) {
+    MakeSongEmpty();
+    WholeProgram program;
+    program.writeFile("klopf.ini", ShippedSettings("FM"));
+    c.prepare(program);
+    double t = kDesktopUpMs;
+    program.type(t, kKeyAltZ);
+    t = TypeText(program, t + 300, "014");
+    program.type(t, kKeyTab);
+    t = TypeText(program, t + kKeyGapMs, "4");
+    program.type(t, kKeyTab);
+    t = TypeText(program, t + kKeyGapMs, "120");
+    program.type(t, kKeyEnter);
+    const double saveMs = t + 300;
+    program.type(saveMs, kKeyEnter);  // "noname.sng"
+    const double boxMs = saveMs + 300;
+    program.type(boxMs + 100, kKeyEnter);
+    const double afterMs = boxMs + 600;
+    program.type({{afterMs + 100, kKeyAltX}, {afterMs + 900, kKeyEnter}});
+    EXPECT_EQ(program.run(), 0) << c.what;
+
+    EXPECT_TRUE(program.screenAt(boxMs).shows("Fehler beim Schreiben in Songdatei")) << c.what << program.screenAt(boxMs).dump();
+    int boxes = 0;
+    bool shown = false;
+    for (const auto& [ms, screen] : program.screens()) {
+      const bool now = screen.shows("Fehler beim Schreiben in Songdatei");
+      boxes += now && !shown;
+      shown = now;
+      EXPECT_FALSE(screen.shows("Songdatei kann nicht geöffnet werden!"_cp437)) << c.what << " at " << ms;
+    }
+    EXPECT_EQ(boxes, 1) << c.what;
+    const TextScreen& after = program.screenAt(afterMs);
+    EXPECT_FALSE(after.shows("Fehler")) << c.what << after.dump();
+    if (c.oldFile.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(program.file("NONAME.SNG"))) << c.what;
+    } else {
+      EXPECT_EQ(ReadWholeFile(program.file("NONAME.SNG")), c.oldFile) << c.what;
+    }
+    ASSERT_EQ(SongLength(), 1u) << c.what;
+    EXPECT_EQ(SongTable[0].Bar, "014") << c.what;
+    EXPECT_EQ(SongTable[0].Repetitions, 4) << c.what;
+    EXPECT_EQ(SongTable[0].Tempo, 120) << c.what;
+  }
 }
 
 // The error box, then the orderly shutdown and exit code 1 (checked in a child process).

@@ -1,9 +1,10 @@
 // Saving under faults. Every write path (a bar replaced, a bar added, a bar deleted, the start
 // settings written, a song saved, the bar list printed to the printer file) runs in a forked child whose file system calls meet a fault at one step:
-// the child killed there, the call refused, the disk full from that write on, or a file size
-// limit. Step after step, each run must leave the old file or the new one complete on disk
-// (never neither, never a mix), no temporary file, and, where the save did not happen, the
-// write error message. A bar file that is a symbolic link is replaced through its target; a
+// the child killed there or ended by another signal, the call refused, the disk full from that
+// write on, or a file size limit. Step after step, each run must leave the old file or the new
+// one complete on disk (never neither, never a mix), no temporary file (only a SIGKILL may
+// leave one, which the next save clears), and, where the save did not happen, the write error
+// message. A bar file that is a symbolic link is replaced through its target; a
 // directory the user may not write to gives the message and loses nothing.
 
 #include <gtest/gtest.h>
@@ -155,22 +156,25 @@ void SwitchOnChildMachine() {
 }
 
 struct Outcome {
-  bool killed = false;
+  int signal = 0;  // the signal that ended the child
+  bool killed = false;  // by SIGKILL, which no handler sees
   int exitCode = -1;
 };
 
 // Runs the path in a child in `dir` with the fault armed; `inChild` runs first (limits, users).
 Outcome RunChild(const WritePath& path, const fs::path& dir, Fault fault, int step,
-                 const std::function<void()>& inChild = {}) {
+                 const std::function<void()>& inChild = {}, int signal = SIGKILL) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(dir.c_str()) != 0) ::_exit(kSetUpFailed);
+    const rlimit noCore{0, 0};  // a signal that dumps core leaves no core file beside the files
+    ::setrlimit(RLIMIT_CORE, &noCore);
     if (inChild) inChild();
     program_test::MessageLog log(true);
     SwitchOnChildMachine();
     path.prepare();
     log.texts.clear();
-    file_faults::Arm(fault, step);
+    file_faults::Arm(fault, step, signal);
     path.write();
     file_faults::Disarm();
     const bool shown = std::find(log.texts.begin(), log.texts.end(), path.writeError) != log.texts.end() ||
@@ -180,7 +184,8 @@ Outcome RunChild(const WritePath& path, const fs::path& dir, Fault fault, int st
   int status = 0;
   ::waitpid(pid, &status, 0);
   Outcome outcome;
-  outcome.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+  outcome.killed = outcome.signal == SIGKILL;
   if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
   return outcome;
 }
@@ -237,7 +242,7 @@ Reference MakeReference(const WritePath& path) {
 // remove its copy), the message where the save did not happen.
 void CheckAfterFault(const WritePath& path, const Reference& reference, const fs::path& dir, const Outcome& outcome,
                      const std::string& what) {
-  ASSERT_TRUE(outcome.killed || outcome.exitCode == kNoMessage || outcome.exitCode == kWriteErrorShown)
+  ASSERT_TRUE(outcome.signal != 0 || outcome.exitCode == kNoMessage || outcome.exitCode == kWriteErrorShown)
       << what << ": the child ended with " << outcome.exitCode;
   const std::string content = FileContent(dir / path.file);
   const bool isOld = content == path.oldContent;
@@ -256,7 +261,7 @@ void CheckAfterFault(const WritePath& path, const Reference& reference, const fs
   for (const std::string& name : FileNames(dir)) {
     EXPECT_NE(std::find(allowed.begin(), allowed.end(), name), allowed.end()) << what << ": left behind: " << name;
   }
-  if (isOld && !outcome.killed) {
+  if (isOld && outcome.signal == 0) {
     EXPECT_EQ(outcome.exitCode, kWriteErrorShown) << what << ": the save failed without the write error message";
   }
 }
@@ -264,11 +269,15 @@ void CheckAfterFault(const WritePath& path, const Reference& reference, const fs
 struct FaultCase {
   const char* what;
   Fault fault;
+  int signal = SIGKILL;
 };
 
 TEST(SaveFaultsTest, EveryStepKilledRefusedOrOnAFullDiskLeavesTheOldOrTheNewFileWhole) {
   const FaultCase faults[] = {
       {"killed before call", Fault::Kill},
+      {"SIGINT before call", Fault::Kill, SIGINT},
+      {"SIGTERM before call", Fault::Kill, SIGTERM},
+      {"SIGQUIT before call", Fault::Kill, SIGQUIT},
       {"refused call", Fault::Refuse},
       {"disk full from write", Fault::DiskFull},
   };
@@ -281,9 +290,12 @@ TEST(SaveFaultsTest, EveryStepKilledRefusedOrOnAFullDiskLeavesTheOldOrTheNewFile
       for (int step = 1; step <= steps; ++step) {
         const std::string what = std::string(path.what) + ", " + f.what + " " + std::to_string(step);
         PutOldFiles(path, dir.path());
-        const Outcome outcome = RunChild(path, dir.path(), f.fault, step);
+        const Outcome outcome = RunChild(path, dir.path(), f.fault, step, {}, f.signal);
+        if (f.fault == Fault::Kill) {
+          EXPECT_EQ(outcome.signal, f.signal) << what << ": the signal did not end the save";
+        }
         CheckAfterFault(path, reference, dir.path(), outcome, what);
-        if (outcome.killed) {
+        if (outcome.signal != 0) {
           // Whatever a killed save left, the next save completes and leaves nothing behind; one
           // that adds to the file adds to what the killed one left.
           WritePath pathAgain = path;

@@ -16,6 +16,7 @@ namespace {
 bool armed = false;
 Fault armedFault = Fault::None;
 int armedStep = 0;
+int armedSignal = SIGKILL;
 int counted = 0;
 bool diskFull = false;
 
@@ -35,7 +36,7 @@ bool Faulted(Call call, int error) {
   if (++counted != armedStep) return false;
   switch (armedFault) {
     case Fault::Kill:
-      ::raise(SIGKILL);
+      ::raise(armedSignal);
       return false;
     case Fault::Refuse:
       errno = error;
@@ -51,8 +52,9 @@ bool Faulted(Call call, int error) {
 
 }  // namespace
 
-void Arm(Fault fault, int step) {
+void Arm(Fault fault, int step, int signal) {
   armed = true;
+  armedSignal = signal;
   armedFault = fault;
   armedStep = step;
   counted = 0;

@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -101,9 +106,11 @@ class RenderTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  RunResult render(const std::string& arguments) {
-    const std::string command = "cd " + dir.string() + " && " RENDER_BINARY " " + arguments + " >" +
-                                (dir / "stdout").string() + " 2>" + (dir / "stderr").string();
+  // `before` goes in front of the command (a limit), `output` takes its standard output.
+  RunResult render(const std::string& arguments, const std::string& before = "", const std::string& output = "") {
+    const std::string command = "cd " + dir.string() + " && " + before + RENDER_BINARY " " + arguments +
+                                (output.empty() ? " >" + (dir / "stdout").string() : output) + " 2>" +
+                                (dir / "stderr").string();
     const int status = std::system(command.c_str());
     const RunResult result{WEXITSTATUS(status), slurp(dir / "stdout"), slurp(dir / "stderr")};
     fs::remove(dir / "stdout");
@@ -287,6 +294,128 @@ TEST_F(RenderTest, TheHelpTellsTheTempoEachSoundModeReallyPlays) {
       << germanTempo(15000 * 16 / barMs);
 }
 
+// The hidden temporary files of outputs not yet complete.
+std::vector<std::string> hiddenFiles(const fs::path& dir) {
+  std::vector<std::string> hidden;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().filename().string()[0] == '.') hidden.push_back(entry.path().filename().string());
+  }
+  return hidden;
+}
+
+// What stands at the output path is written as it is: a device or a pipe directly (a stream
+// has no sizes in its header, the samples are those of a file), a link's target in its own
+// directory with the link kept; a directory is refused.
+TEST_F(RenderTest, AnOutputIsWrittenAsWhatStandsAtItsPath) {
+  const std::string arguments = "--seed 5 --bars 1 ";
+  ASSERT_EQ(render(arguments + "file.wav").exitCode, 0);
+  const std::string file = slurp(dir / "file.wav");
+  ASSERT_GT(file.size(), 44u);
+  const std::string streamedHeaderSizes = std::string(4, '\xFF');
+  ::mkfifo((dir / "fifo").c_str(), 0644);
+  fs::create_directories(dir / "real");
+  fs::create_symlink(fs::path("real") / "linked.wav", dir / "link.wav");
+  fs::create_directories(dir / "folder");
+  struct Case {
+    std::string what, output, redirect;  // the output argument, and the shell's standard output
+    fs::path result;                     // where the WAV shows afterwards
+    bool streamed;
+  };
+  const Case cases[] = {
+      {"standard output on a pipe", "-", " | cat >piped.wav", dir / "piped.wav", true},
+      {"standard output on a file", "-", " >redirected.wav", dir / "redirected.wav", false},
+      {"a named pipe", "fifo", " & cat " + (dir / "fifo").string() + " >" + (dir / "fromfifo.wav").string() + "; wait",
+       dir / "fromfifo.wav", true},
+      {"a symbolic link", "link.wav", "", dir / "real" / "linked.wav", false},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = render(arguments + c.output, "", c.redirect);
+    ASSERT_EQ(run.exitCode, 0) << c.what << ": " << run.err;
+    const std::string wav = slurp(c.result);
+    ASSERT_EQ(wav.size(), file.size()) << c.what;
+    EXPECT_EQ(wav.substr(44), file.substr(44)) << c.what;
+    EXPECT_EQ(wav.substr(40, 4) == streamedHeaderSizes, c.streamed) << c.what;
+    EXPECT_EQ(wav.substr(4, 4) == streamedHeaderSizes, c.streamed) << c.what;
+    EXPECT_TRUE(hiddenFiles(dir).empty()) << c.what;
+  }
+  EXPECT_EQ(fs::status(dir / "fifo").type(), fs::file_type::fifo);
+  EXPECT_TRUE(fs::is_symlink(dir / "link.wav"));
+  EXPECT_EQ(fs::read_symlink(dir / "link.wav"), fs::path("real") / "linked.wav");
+  EXPECT_TRUE(hiddenFiles(dir / "real").empty());
+
+  ASSERT_EQ(render(arguments + "/dev/null").exitCode, 0);
+  EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
+  const RunResult full = render(arguments + "/dev/full");
+  EXPECT_EQ(full.exitCode, 2);
+  EXPECT_EQ(full.err, "klopf-render: cannot write /dev/full: No space left on device\n");
+  EXPECT_EQ(fs::status("/dev/full").type(), fs::file_type::character);
+  const RunResult folder = render(arguments + "folder");
+  EXPECT_EQ(folder.exitCode, 2);
+  EXPECT_EQ(folder.err, "klopf-render: cannot write folder: it is a directory\n");
+  EXPECT_TRUE(fs::is_empty(dir / "folder"));
+}
+
+// A file size limit fails a write in the middle of the render: the render's own line, exit
+// code 2, and neither output nor temporary file.
+TEST_F(RenderTest, AFullDiskEndsTheRenderWithItsOwnLine) {
+  const auto before = names();
+  const RunResult run = render("--seed 5 --midi out.mid out.wav", "ulimit -f 200 && ");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err, "klopf-render: cannot write out.wav: File too large\n");
+  EXPECT_EQ(names(), before);
+}
+
+// An ending signal removes the hidden temporary files, and the exit status is the signal's.
+TEST_F(RenderTest, AnEndingSignalRemovesTheTemporaryFilesAndEndsTheRenderByIt) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(dir.c_str()) != 0) ::_exit(100);
+      ::signal(SIGINT, SIG_DFL);
+      ::execl(RENDER_BINARY, RENDER_BINARY, "--seed", "1", "--bars", "20000", "--tempo", "220", "--midi", "long.mid",
+              "long.wav", static_cast<char*>(nullptr));
+      ::_exit(101);
+    }
+    // Until both outputs are under way.
+    for (int wait = 0; wait < 500 && hiddenFiles(dir).size() < 2; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(hiddenFiles(dir).size(), 2u) << signal;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // some sound on the disk
+    ::kill(pid, signal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << ": status " << status;
+    EXPECT_TRUE(hiddenFiles(dir).empty()) << signal;
+    EXPECT_FALSE(fs::exists(dir / "long.wav"));
+    EXPECT_FALSE(fs::exists(dir / "long.mid"));
+  }
+}
+
+// Installed (PREFIX/bin beside PREFIX/share/klopf), the render reads what the installed klopf
+// uses: a name not in the current directory (a lesson, the samples) from the per-user program
+// directory, which it brings up to date as klopf does.
+TEST_F(RenderTest, InstalledItFindsTheLessonsAndSamplesOfThePerUserDirectory) {
+  const fs::path prefix = dir / "prefix", work = dir / "work", home = dir / "home";
+  fs::create_directories(prefix / "bin");
+  fs::create_directories(prefix / "share" / "klopf");
+  fs::create_directories(work);
+  fs::copy_file(RENDER_BINARY, prefix / "bin" / "klopf-render");
+  fs::copy(KLOPF_PROGRAM_DIR, prefix / "share" / "klopf", fs::copy_options::recursive);
+  const std::string command = "cd " + work.string() + " && env -u XDG_DATA_HOME HOME=" + home.string() + " " +
+                              (prefix / "bin" / "klopf-render").string() +
+                              " --bar-file LESSON1.TKT --bar 104 --mode voc --bars 1 --seed 1 out.wav 2>&1";
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_GT(testing_support::readWav((work / "out.wav").string()).samples.size(), 0u);
+  EXPECT_TRUE(fs::exists(home / ".local" / "share" / "klopf" / "LESSON1.TKT"));
+  EXPECT_FALSE(fs::exists(work / "LESSON1.TKT"));  // read where it is, not copied
+}
+
+TEST_F(RenderTest, VersionAnswersAsKlopfDoes) {
+  const RunResult run = render("--version");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "klopf-render " KLOPF_VERSION "\n");
+}
+
 TEST_F(RenderTest, RefusalsGiveOneLineAndExitCode2AndLeaveNoFile) {
   fs::create_directories(dir / "sub");
   std::ofstream(dir / "plain") << "a file, not a directory";
@@ -296,7 +425,7 @@ TEST_F(RenderTest, RefusalsGiveOneLineAndExitCode2AndLeaveNoFile) {
     std::string line;
   };
   const Case cases[] = {
-      {"--tempo 300 out.wav", "", "klopf-render: --tempo takes a tempo from 20 to 220, not \"300\"\n"},
+      {"--tempo 300 out.wav", "", "klopf-render: --tempo takes a tempo from 1 to 220, not \"300\"\n"},
       {"--loud out.wav", "", "klopf-render: unknown option --loud; see klopf-render --help\n"},
       {"--bar 777 --midi out.mid out.wav", "", "klopf-render: bar 777 is not in the bar file config.tkt\n"},
       {"--bars 100000 --tempo 20 out.wav", "", "klopf-render: longer than a WAV file holds (12 hours)\n"},

@@ -14,8 +14,8 @@ constexpr std::uint8_t kReleaseVelocity = 0x40;
 
 }  // namespace
 
-MidiStepRecorder::MidiStepRecorder(const std::string& path, pc::EmuTime origin)
-    : file_(std::make_unique<host::MidiFileSink>(path)), origin_(origin) {}
+MidiStepRecorder::MidiStepRecorder(int fd, const std::string& name, host::MidiFileFailureReport report, pc::EmuTime origin)
+    : file_(std::make_unique<host::MidiFileSink>(fd, name, std::move(report))), origin_(origin) {}
 
 void MidiStepRecorder::releaseUpTo(pc::EmuTime t) {
   for (HeldNote& held : held_) {

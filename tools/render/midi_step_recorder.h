@@ -14,8 +14,9 @@
 
 class MidiStepRecorder {
  public:
-  // Times count from `origin` on the emulated timeline. Throws when the file cannot be made.
-  MidiStepRecorder(const std::string& path, pc::EmuTime origin);
+  // Writes to the open `fd` (taken over; `name` in reports); times count from `origin` on the
+  // emulated timeline. Throws when the file cannot be begun; a later failed write goes to `report`.
+  MidiStepRecorder(int fd, const std::string& name, host::MidiFileFailureReport report, pc::EmuTime origin);
 
   void voiceSounded(std::uint8_t voiceCode, pc::EmuTime now);
   // Releases what still sounds, at the latest at `end`, and writes the file.

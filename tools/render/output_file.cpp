@@ -6,11 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <random>
+#include <utility>
 #include <vector>
 
+#include "host/symbolic_links.h"
 #include "render_options.h"
 
 namespace {
@@ -20,41 +21,95 @@ std::vector<OutputFile*>& Uncommitted() {
   return outputs;
 }
 
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// ".NAME.XXXXXX" beside the file: hidden, and not a name the user gave.
+std::string TemporaryNameFor(const std::string& path) {
+  static std::minstd_rand random{std::random_device{}()};
+  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string name = DirectoryOf(path) + "." + path.substr(DirectoryOf(path).size()) + ".";
+  for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+  return name;
+}
+
+unsigned NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
 }  // namespace
 
-OutputFile::OutputFile(std::string target) : target_(std::move(target)) {
-  const std::filesystem::path path(target_);
-  if (std::filesystem::is_directory(path)) throw RenderError("cannot write " + target_ + ": it is a directory");
-  const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
-  std::string pattern = (directory / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) throw RenderError("cannot write " + target_ + ": " + std::strerror(errno));
-  ::close(fd);
-  temporary_ = pattern;
+OutputFile::OutputFile(std::string target) : name_(target == "-" ? "standard output" : target) {
+  auto fail = [this](const std::string& why) { return RenderError("cannot write " + name_ + ": " + why); };
+  if (target == "-") {
+    if (::isatty(STDOUT_FILENO) == 1) throw fail("it is a terminal");
+    fd_ = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (fd_ < 0) throw fail(std::strerror(errno));
+    return;
+  }
+  real_ = host::FollowSymbolicLinks(target);
+  struct stat info {};
+  if (::stat(real_.c_str(), &info) != 0) {
+    if (errno != ENOENT) throw fail(std::strerror(errno));
+    mode_ = NewFileMode();
+    openTemporary();
+    return;
+  }
+  if (S_ISDIR(info.st_mode)) throw fail("it is a directory");
+  if (S_ISREG(info.st_mode)) {
+    mode_ = info.st_mode & 07777;
+    openTemporary();
+    return;
+  }
+  // A device or a pipe takes the output as it comes; it is never replaced.
+  fd_ = ::open(real_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) throw fail(std::strerror(errno));
+}
+
+void OutputFile::openTemporary() {
+  constexpr int kAttempts = 100;
+  for (int attempt = 0; attempt < kAttempts && fd_ < 0; ++attempt) {
+    const std::string path = TemporaryNameFor(real_);
+    // Guarded before it exists, so that no ending signal finds it unguarded.
+    auto removal = std::make_unique<host::TemporaryFileRemoval>(path);
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ < 0 && errno != EEXIST) throw RenderError("cannot write " + name_ + ": " + std::strerror(errno));
+    if (fd_ >= 0) {
+      temporary_ = path;
+      removal_ = std::move(removal);
+    }
+  }
+  if (fd_ < 0) throw RenderError("cannot write " + name_ + ": no free temporary name");
   Uncommitted().push_back(this);
 }
 
 OutputFile::~OutputFile() {
-  if (!committed_) std::remove(temporary_.c_str());
+  if (fd_ >= 0) ::close(fd_);
+  if (replaces() && !committed_) ::unlink(temporary_.c_str());
+  removal_.reset();
   auto& list = Uncommitted();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
+int OutputFile::takeDescriptor() { return std::exchange(fd_, -1); }
+
 void OutputFile::commit() {
-  // mkstemp makes the file for its owner only; an output is an ordinary file.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  std::filesystem::permissions(temporary_, static_cast<std::filesystem::perms>(0666 & ~mask));
+  if (!replaces() || committed_) return;
   // On the disk before it takes the target's name, so that a crash leaves the old or the new.
-  const int fd = ::open(temporary_.c_str(), O_RDONLY);
-  const bool flushed = fd >= 0 && ::fsync(fd) == 0;
+  const int fd = ::open(temporary_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const bool flushed = fd >= 0 && ::fchmod(fd, mode_) == 0 && ::fsync(fd) == 0;
   if (fd >= 0) ::close(fd);
-  if (!flushed || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    throw RenderError("cannot write " + target_ + ": " + std::strerror(errno));
+  if (!flushed || ::rename(temporary_.c_str(), real_.c_str()) != 0) {
+    throw RenderError("cannot write " + name_ + ": " + std::strerror(errno));
   }
   committed_ = true;
-  const std::filesystem::path directory = std::filesystem::path(target_).parent_path();
-  if (const int dir = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+  removal_.reset();
+  const std::string directory = DirectoryOf(real_);
+  if (const int dir = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
     ::fsync(dir);
     ::close(dir);
   }
@@ -62,6 +117,6 @@ void OutputFile::commit() {
 
 void OutputFile::RemoveAllUncommitted() {
   for (OutputFile* output : Uncommitted()) {
-    if (!output->committed_) std::remove(output->temporary_.c_str());
+    if (!output->committed_) ::unlink(output->temporary_.c_str());
   }
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "playback/playback_state.h"
 #include "sound/sound_mode.h"
 
 const char* const kRenderUsage =
@@ -12,6 +13,7 @@ const char* const kRenderUsage =
     "                    [--repetitions N] [--mode voc|fm|speaker|midi|speaker-voc] [--db]\n"
     "                    [--simultaneous] [--human-error MS] [--count-in] [--accent BEAT/CYCLE]\n"
     "                    [--seed N] [--midi OUT.mid] OUT.wav\n"
+    "       klopf-render --help | --version\n"
     "Renders a bar or a song of KLOPF in the current directory to a WAV file (48 kHz, 16 bits,\n"
     "mono) and, with --midi, a Standard MIDI File of the drums (channel 10). Defaults: the bar\n"
     "file and sound mode of klopf.ini, bar 014, 8 bars, tempo 80, 4 repetitions.\n";
@@ -38,8 +40,9 @@ long long WholeNumber(std::string_view option, std::string_view text, long long 
 double Tempo(std::string_view text) {
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !(value >= 20 && value <= 220)) {
-    throw RenderError("--tempo takes a tempo from 20 to 220, not \"" + std::string(text) + "\"");
+  // The options dialog's range: what the program plays, the render plays.
+  if (error != std::errc() || end != text.data() + text.size() || !(value >= kLowestEnteredTempo && value <= kMaxTempo)) {
+    throw RenderError("--tempo takes a tempo from 1 to 220, not \"" + std::string(text) + "\"");
   }
   return value;
 }
@@ -86,6 +89,7 @@ RenderOptions ParseRenderOptions(int argc, const char* const* argv) {
       target = true;
     };
     if (name == "--help") flag(options.help);
+    else if (name == "--version") flag(options.version);
     else if (name == "--bar-file") options.barFile = value();
     else if (name == "--bar") options.bar = value(), barGiven = true;
     else if (name == "--song") options.song = value();
@@ -103,7 +107,7 @@ RenderOptions ParseRenderOptions(int argc, const char* const* argv) {
     else if (name == "--midi") options.midiPath = value();
     else throw RenderError("unknown option " + std::string(name) + "; see klopf-render --help");
   }
-  if (options.help) return options;
+  if (options.help || options.version) return options;
   if (options.bar.empty() || options.bar.size() > 3) throw RenderError("--bar takes a bar number of 1 to 3 characters");
   if (!options.song.empty()) {
     if (barGiven) throw RenderError("--bar and --song exclude each other");

@@ -31,6 +31,7 @@ struct RenderOptions {
   std::string midiPath;  // empty: no MIDI file
   std::string wavPath;
   bool help = false;
+  bool version = false;
 };
 
 // Throws RenderError naming the option at fault.

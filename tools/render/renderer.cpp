@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 
+#include "app/shipped_file.h"
 #include "app/sound_dialog.h"
 #include "bars/bar_definition.h"
 #include "bars/bar_file.h"
@@ -18,7 +19,9 @@
 #include "config/settings_lines.h"
 #include "config/start_settings.h"
 #include "devices/device_access.h"
+#include "dos/dos_files.h"
 #include "dos/dos_random.h"
+#include "dos/user_program_dir.h"
 #include "host/audio_sink.h"
 #include "host/cp437.h"
 #include "midi_step_recorder.h"
@@ -196,6 +199,11 @@ std::uint32_t DrawSeed() { return std::random_device{}(); }
 RenderSummary Render(const RenderOptions& options) {
   RenderSummary summary;
   FailOnProgramMessages();
+  // Installed, the render reads what the installed klopf uses: a name that is not in the
+  // current directory is read from the per-user program directory.
+  std::string userProgramDir, error;
+  if (!dos::PrepareUserProgramDir(IsContentChecked, userProgramDir, error)) throw RenderError(error);
+  dos::SetReadFallbackDirectory(userProgramDir);
   SwitchOnMachine();
   ReadSettings();
   if (!options.barFile.empty()) BarFileName = cp437::fromUtf8(options.barFile).substr(0, 79);
@@ -220,20 +228,22 @@ RenderSummary Render(const RenderOptions& options) {
   WaitForInterrupt();
   StartSoundModeDevices();
 
+  // A write that fails (a full disk, a file size limit) ends the render at once.
+  const auto failed = [](const std::string& what) { FailRender(what); };
   std::unique_ptr<host::AudioSink> wavSink;
   try {
-    wavSink = host::makeWavAudioSink(wav.temporaryPath());
-  } catch (const std::exception&) {
-    throw RenderError("cannot write " + options.wavPath);
+    wavSink = host::makeWavAudioSink(wav.takeDescriptor(), wav.name(), failed);
+  } catch (const std::exception& e) {
+    throw RenderError(e.what());
   }
   machine.replaceAudioSink(std::move(wavSink));
   const pc::EmuTime origin = machine.now();
   std::unique_ptr<MidiStepRecorder> recorder;
   if (midi) {
     try {
-      recorder = std::make_unique<MidiStepRecorder>(midi->temporaryPath(), origin);
-    } catch (const std::exception&) {
-      throw RenderError("cannot write " + options.midiPath);
+      recorder = std::make_unique<MidiStepRecorder>(midi->takeDescriptor(), midi->name(), failed, origin);
+    } catch (const std::exception& e) {
+      throw RenderError(e.what());
     }
   }
   ProgressBar progress(piece.steps);
@@ -258,10 +268,12 @@ RenderSummary Render(const RenderOptions& options) {
   devices::UseMachine(nullptr);
   summary.seconds = static_cast<double>(end - origin) / pc::kNanosPerSecond;
 
-  const std::uintmax_t expectedWavBytes = 44 + 2 * static_cast<std::uintmax_t>(std::llround(summary.seconds * host::Mixer::kSampleRate));
-  std::error_code error;
-  const std::uintmax_t wavBytes = std::filesystem::file_size(wav.temporaryPath(), error);
-  if (error || wavBytes + 2 < expectedWavBytes) throw RenderError("cannot write " + options.wavPath + ": the disk took only part of it");
+  if (wav.replaces()) {
+    const std::uintmax_t expectedWavBytes = 44 + 2 * static_cast<std::uintmax_t>(std::llround(summary.seconds * host::Mixer::kSampleRate));
+    std::error_code error;
+    const std::uintmax_t wavBytes = std::filesystem::file_size(wav.temporaryPath(), error);
+    if (error || wavBytes + 2 < expectedWavBytes) throw RenderError("cannot write " + wav.name() + ": the disk took only part of it");
+  }
   if (midi) midi->commit();
   wav.commit();
   return summary;
