@@ -36,7 +36,7 @@ using AudioFailureReport = std::function<void(const std::string& what)>;
 // The program's report: one line "klopf: audio: WHAT; no sound" on stderr.
 void reportAudioFailureOnStderr(const std::string& what);
 
-// KLOPF_AUDIO syntax: "sdl" (default), "wav:PATH", "null". A sink that cannot be opened is
+// KLOPF_AUDIO syntax: "sdl" (default), "jack", "wav:PATH", "null". A sink that cannot be opened is
 // reported through `report` and replaced by the null sink; a WAV file that cannot be written
 // any more is reported the same way and takes nothing more (what it holds stays playable).
 std::unique_ptr<AudioSink> makeAudioSink(const std::string& setting,
@@ -48,5 +48,7 @@ std::unique_ptr<AudioSink> makeWavAudioSink(const std::string& path,
                                             const AudioFailureReport& report = reportAudioFailureOnStderr);
 // Returns nullptr (with the reason in `error`) when no audio device can be opened.
 std::unique_ptr<AudioSink> makeSdlAudioSink(std::string& error);
+// A port "out" of the JACK client "klopf"; nullptr (with the reason) when no server answers.
+std::unique_ptr<AudioSink> makeJackAudioSink(std::string& error);
 
 }  // namespace host

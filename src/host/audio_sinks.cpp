@@ -54,6 +54,12 @@ std::unique_ptr<AudioSink> makeAudioSink(const std::string& setting, const Audio
       return makeNullAudioSink();
     }
   }
+  if (setting == "jack") {
+    std::string error;
+    if (auto sink = makeJackAudioSink(error)) return sink;
+    if (report) report(error);
+    return makeNullAudioSink();
+  }
   if (!setting.empty() && setting != "sdl") {
     std::fprintf(stderr, "klopf: audio: unknown KLOPF_AUDIO \"%s\"; using sdl\n", setting.c_str());
   }
