@@ -34,7 +34,7 @@ std::int64_t monotonicNanos() {
 
 std::string openFailure(jack_status_t status) {
   if (status & JackServerFailed) return "no JACK server running";
-  if (status & JackServerError) return "the JACK server refused the client";
+  if (status & JackServerError) return "the JACK server failed to open the client";
   if (status & JackVersionError) return "the JACK server speaks another protocol version";
   if (status & JackShmFailure) return "no access to the JACK server's shared memory";
   char text[64];
@@ -115,9 +115,7 @@ JackClient::JackClient(jack_client_t* client)
     : client_(client), sampleRate_(jack_get_sample_rate(client)), bufferSize_(jack_get_buffer_size(client)) {}
 
 JackClient::~JackClient() {
-  // jack_client_close() waits for the process thread; a server gone needs no goodbye but the
-  // library's resources are freed all the same.
-  jack_client_close(client_);
+  jack_client_close(client_);  // also after the server has gone: it frees the library's share
 }
 
 int JackClient::outputLatencyFrames() const {
@@ -156,7 +154,7 @@ void JackClient::removePort(jack_port_t* port) {
     if (ports_[i] != port) continue;
     users_[i].store(nullptr);
     // A cycle that had already fetched the user finishes with it first; the next finds none.
-    while (inCycle_.load() && !serverGone()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    while (inCycle_.load()) std::this_thread::sleep_for(std::chrono::microseconds(200));
     jack_port_unregister(client_, port);
     ports_[i] = nullptr;
   }
@@ -206,9 +204,7 @@ int JackClient::xrun(void* self) {
 }
 
 void JackClient::shutdown(jack_status_t, const char*, void* self) {
-  auto* client = static_cast<JackClient*>(self);
-  client->serverGone_.store(true, std::memory_order_relaxed);
-  client->inCycle_.store(false);
+  static_cast<JackClient*>(self)->serverGone_.store(true, std::memory_order_relaxed);
 }
 
 }  // namespace host

@@ -89,18 +89,14 @@ TEST(JackMidiTest, InputBytesArriveWithTheTimesOfTheirFrames) {
   jack_free(ports);
   EXPECT_EQ(names, (std::vector<std::string>{"klopf:midi_in", "klopf:out"}));
 
-  const std::int64_t before = steadyNanos();
   ASSERT_TRUE(kit.sendMidi({{0, {0x99, 36, 100}}, {96, {0xF8}}, {100, {0x99, 38, 90}}}));
   std::unique_lock<std::mutex> lock(mutex);
   ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(10), [&] { return arrivals.size() == 3; }));
-  const std::int64_t after = steadyNanos();
 
   EXPECT_EQ(arrivals[0].bytes, (std::vector<std::uint8_t>{0x99, 36, 100}));
   EXPECT_EQ(arrivals[1].bytes, (std::vector<std::uint8_t>{0xF8}));
   EXPECT_EQ(arrivals[2].bytes, (std::vector<std::uint8_t>{0x99, 38, 90}));
-  const std::int64_t period = 128 * 1'000'000'000LL / 48000;
-  EXPECT_GE(arrivals[0].nanos, before - period);
-  EXPECT_LE(arrivals[0].nanos, after);
+  EXPECT_NEAR(static_cast<double>(arrivals[0].nanos), static_cast<double>(kit.sentCycleStart()), 100'000.0);
   EXPECT_NEAR(static_cast<double>(arrivals[2].nanos - arrivals[0].nanos), 100 * 1e9 / 48000, 20'000.0);
 }
 

@@ -116,6 +116,10 @@ int JackTestClient::process(jack_nframes_t frames, void* self) {
     for (const StoredEvent& e : c->outgoing_) {
       if (e.size > 0) jack_midi_event_write(midiOut, std::min(e.frame, frames - 1), e.bytes.data(), e.size);
     }
+    const auto jackSinceStart = static_cast<std::int64_t>(jack_get_time() - jack_frames_to_time(c->client_, cycleStart));
+    const auto monotonic = std::chrono::steady_clock::now().time_since_epoch();
+    c->sentCycleStart_.store(std::chrono::duration_cast<std::chrono::nanoseconds>(monotonic).count() -
+                             jackSinceStart * 1000);
     c->outgoingArmed_.store(false, std::memory_order_release);
   }
   return 0;

@@ -38,6 +38,9 @@ class JackTestClient {
 
   // Sends the events in the next cycle, at their frame offsets in it; waits until it did.
   bool sendMidi(const std::vector<std::pair<jack_nframes_t, std::vector<std::uint8_t>>>& events);
+  // The start of the cycle that sent them on the monotonic clock (nanoseconds), reckoned from
+  // JACK's clock as it stood in that cycle.
+  std::int64_t sentCycleStart() const { return sentCycleStart_.load(); }
 
  private:
   static int process(jack_nframes_t frames, void* self);
@@ -58,6 +61,7 @@ class JackTestClient {
   std::atomic<std::size_t> midiInCount_{0};
   std::vector<StoredEvent> outgoing_;
   std::atomic<bool> outgoingArmed_{false};
+  std::atomic<std::int64_t> sentCycleStart_{0};
 };
 
 }  // namespace testing_support

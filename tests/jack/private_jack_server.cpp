@@ -42,7 +42,7 @@ PrivateJackServer::PrivateJackServer(int sampleRate, int periodFrames) {
   jack_set_error_function(quiet);
   jack_set_info_function(quiet);
   const std::string rate = std::to_string(sampleRate), period = std::to_string(periodFrames);
-  std::vector<std::string> args = {kJackd, "--no-realtime", "--silent", "-n", name_, "-d", "dummy",
+  std::vector<std::string> args = {kJackd, "--no-realtime", "--sync", "--timeout", "10000", "--silent", "-n", name_, "-d", "dummy",
                                    "-r", rate, "-p", period};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());

@@ -1,7 +1,9 @@
 #pragma once
 // A JACK server of the test's own: `jackd -d dummy` under a name nobody else uses, made the
 // default server of the process (JACK_DEFAULT_SERVER) until it is stopped. It runs without
-// real-time scheduling and needs no session bus, so it starts in CI as root.
+// real-time scheduling and needs no session bus, so it starts in CI as root. It runs its
+// clients synchronously: on a loaded machine a cycle comes late, but no client misses one, so
+// what one client wrote is what the next one reads; and it waits long for a loaded client.
 
 #include <sys/types.h>
 
