@@ -101,8 +101,13 @@ TEST_P(JackAudioRateTest, ToneKeepsPitchAndLength) {
   std::size_t first = 0;
   while (first < heard.size() && heard[first] == 0) ++first;
   ASSERT_LT(first + rate / 2, heard.size());
-  const std::size_t from = first + rate / 4, to = from + rate / 2;
-  EXPECT_NEAR(testing_support::dominantFrequency(heard, from, to, rate, 800, 1200), 1000.0, 2.0);
+  std::vector<double> pitches;
+  for (std::size_t from = first + rate / 10; from + rate / 20 <= heard.size(); from += rate / 20) {
+    pitches.push_back(testing_support::dominantFrequency(heard, from, from + rate / 20, rate, 800, 1200));
+  }
+  ASSERT_GE(pitches.size(), 5u);
+  std::nth_element(pitches.begin(), pitches.begin() + static_cast<std::ptrdiff_t>(pitches.size() / 2), pitches.end());
+  EXPECT_NEAR(pitches[pitches.size() / 2], 1000.0, 1.0);
   // What was pulled and not yet heard lies in the ring and in the cycle under way.
   const double heardAtMixerRate = static_cast<double>(heard.size() - first) * host::Mixer::kSampleRate / rate;
   EXPECT_NEAR(pulledAtEnd, heardAtMixerRate, 4 * 256);
