@@ -99,7 +99,8 @@ TEST(JackMidiTest, InputBytesArriveWithTheTimesOfTheirFrames) {
   EXPECT_EQ(arrivals[1].bytes, (std::vector<std::uint8_t>{0xF8}));
   EXPECT_EQ(arrivals[2].bytes, (std::vector<std::uint8_t>{0x99, 38, 90}));
   EXPECT_NEAR(static_cast<double>(arrivals[0].nanos), static_cast<double>(kit.sentCycleStart()), 100'000.0);
-  EXPECT_NEAR(static_cast<double>(arrivals[2].nanos - arrivals[0].nanos), 100 * 1e9 / 48000, 20'000.0);
+  // Within the jitter of the server's estimate of its cycles' times (a few frames).
+  EXPECT_NEAR(static_cast<double>(arrivals[2].nanos - arrivals[0].nanos), 100 * 1e9 / 48000, 80'000.0);
 }
 
 }  // namespace
