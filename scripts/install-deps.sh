@@ -24,6 +24,9 @@ program_packages=(
   timgm6mb-soundfont     # small General MIDI sound font for it
   libsamplerate0-dev     # resampling of the card's sample output
   libasound2-dev         # ALSA sequencer MIDI output
+  # JACK audio and MIDI ports, and the server the tests start; libjack-jackd2-dev replaces
+  # the older libjack-dev that libfluidsynth-dev pulls in
+  jackd2 libjack-jackd2-dev
   libncurses-dev         # the terminal display
 )
 test_packages=(

@@ -68,5 +68,7 @@ std::unique_ptr<AudioSink> makeWavAudioSink(int fd, const std::string& name, con
 // Each returns nullptr (with the reason in `error`) when its server or device does not answer.
 std::unique_ptr<AudioSink> makeSdlAudioSink(std::string& error);
 std::unique_ptr<AudioSink> makePulseAudioSink(std::string& error);
+// A port "out" of the JACK client "klopf"; nullptr (with the reason) when no server answers.
+std::unique_ptr<AudioSink> makeJackAudioSink(std::string& error);
 
 }  // namespace host

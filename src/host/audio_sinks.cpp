@@ -65,6 +65,7 @@ struct DeviceSinkChoice {
 // whatever SDL finds (ALSA on a machine without a server).
 constexpr DeviceSinkChoice kDeviceSinks[] = {
     {"pulse", "the PulseAudio server", &makePulseAudioSink},
+    {"jack", "the JACK server", &makeJackAudioSink},
     {"sdl", "SDL's audio device", &makeSdlAudioSink},
 };
 

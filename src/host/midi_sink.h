@@ -4,6 +4,8 @@
 //                      (FluidSynth with KLOPF_SOUNDFONT, default the TimGM6mb sound font)
 //   alsa               an ALSA sequencer output port "KLOPF" for other programs to connect to
 //   alsa:CLIENT:PORT   the same, connected to that port
+//   jack               a JACK MIDI output port "midi_out" of the client "klopf", each message
+//                      at the frame of its moment, in step with the JACK audio output
 //   file:PATH          a Standard MIDI File of the messages with their times, written at the end
 //   none               dropped
 // A sink that cannot be opened says so in one line on stderr and drops the messages instead.

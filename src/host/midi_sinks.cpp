@@ -6,6 +6,7 @@
 
 #include "host/alsa_midi_sink.h"
 #include "host/fluid_synth_sink.h"
+#include "host/jack_midi_sink.h"
 #include "host/midi_file_sink.h"
 #include "host/midi_sink.h"
 
@@ -37,6 +38,7 @@ std::unique_ptr<MidiSink> makeMidiSink(const MidiSinkChoice& choice, Mixer& mixe
     }
     if (spec == "alsa") return std::make_unique<AlsaMidiSink>("");
     if (spec.rfind("alsa:", 0) == 0) return std::make_unique<AlsaMidiSink>(spec.substr(5));
+    if (spec == "jack") return makeJackMidiSink();
     if (spec.rfind("file:", 0) == 0 && spec.size() > 5) return std::make_unique<MidiFileSink>(spec.substr(5));
     if (spec != "none") std::fprintf(stderr, "klopf: unknown KLOPF_MIDI \"%s\", MIDI output off\n", spec.c_str());
   } catch (const std::exception& e) {

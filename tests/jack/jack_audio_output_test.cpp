@@ -1,0 +1,158 @@
+// The sound through JACK, heard by another client of a server the test starts itself.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <thread>
+
+#include "host/audio_sink.h"
+#include "host/jack_midi_input.h"
+#include "host/midi_sink.h"
+#include "host/mixer.h"
+#include "jack_test_client.h"
+#include "private_jack_server.h"
+#include "support/audio_analysis.h"
+
+namespace {
+
+using testing_support::JackTestClient;
+using testing_support::PrivateJackServer;
+
+constexpr int kHeadroomFrames = 32;
+
+// Every sample the sink pulls is one more than the last: what arrives shows order and loss.
+// The server doubles its buffer on the way, and the sink follows it.
+TEST(JackAudioOutputTest, PulledSamplesReachAnotherClientInOrderAndWhole) {
+  PrivateJackServer server(48000, 128);
+  ASSERT_TRUE(server.running());
+  std::string error;
+  auto sink = host::makeJackAudioSink(error);
+  ASSERT_NE(sink, nullptr) << error;
+  EXPECT_TRUE(sink->pullsSamples());
+  EXPECT_EQ(sink->latencyFrames(), 128 + kHeadroomFrames);
+
+  JackTestClient listener(server.name());
+  ASSERT_TRUE(listener.connect("klopf:out", listener.portName("in")));
+  jack_port_t* out = jack_port_by_name(listener.handle(), "klopf:out");
+  ASSERT_NE(out, nullptr);
+  EXPECT_TRUE(jack_port_connected_to(out, "system:playback_1"));
+  EXPECT_TRUE(jack_port_connected_to(out, "system:playback_2"));
+
+  std::atomic<int> pulled{0};
+  sink->start([&](float* samples, std::size_t frames) {
+    for (std::size_t i = 0; i < frames; ++i) samples[i] = static_cast<float>(++pulled);
+    return frames;
+  });
+  ASSERT_TRUE(listener.waitForAudio(24000));
+  ASSERT_EQ(jack_set_buffer_size(listener.handle(), 256), 0);
+  for (int tries = 0; tries < 1000 && sink->latencyFrames() != 256 + kHeadroomFrames; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(sink->latencyFrames(), 256 + kHeadroomFrames);
+  ASSERT_TRUE(listener.waitForAudio(72000));
+  const std::vector<float> heard = listener.audio();
+  sink->finish();
+  std::size_t first = 0;
+  while (first < heard.size() && heard[first] == 0) ++first;
+  ASSERT_LT(first, heard.size());
+  EXPECT_EQ(heard[first], 1.0f) << "the first sample pulled comes first";
+  std::size_t held = 0;
+  for (std::size_t i = first + 1; i < heard.size(); ++i) {
+    const float step = heard[i] - heard[i - 1];
+    ASSERT_TRUE(step == 1.0f || step == 0.0f) << "at " << i << ": " << heard[i - 1] << " then " << heard[i];
+    held += step == 0.0f;
+  }
+  EXPECT_LT(held, heard.size() / 4) << "a refill that came late holds a sample; most come in time";
+  EXPECT_GE(heard.back(), 60000.0f);
+}
+
+// A 1 kHz tone at the mixer's rate keeps its pitch and its length at another rate of the
+// server. The pitch is the median of short windows': a refill that came late holds a sample
+// and breaks the phase in one of them.
+class JackAudioRateTest : public testing::TestWithParam<int> {};
+
+TEST_P(JackAudioRateTest, ToneKeepsPitchAndLength) {
+  const int rate = GetParam();
+  PrivateJackServer server(rate, 128);
+  ASSERT_TRUE(server.running());
+  std::string error;
+  auto sink = host::makeJackAudioSink(error);
+  ASSERT_NE(sink, nullptr) << error;
+  EXPECT_EQ(sink->latencyFrames(), (128 * host::Mixer::kSampleRate + rate - 1) / rate + kHeadroomFrames);
+
+  JackTestClient listener(server.name());
+  ASSERT_TRUE(listener.connect("klopf:out", listener.portName("in")));
+  std::atomic<std::int64_t> pulled{0};
+  sink->start([&](float* samples, std::size_t frames) {
+    for (std::size_t i = 0; i < frames; ++i) {
+      samples[i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 1000.0 * static_cast<double>(pulled++) /
+                                                      host::Mixer::kSampleRate));
+    }
+    return frames;
+  });
+  ASSERT_TRUE(listener.waitForAudio(static_cast<std::size_t>(rate)));
+  const auto pulledAtEnd = static_cast<double>(pulled.load());
+  const std::vector<float> heard = listener.audio();
+  sink->finish();
+
+  std::size_t first = 0;
+  while (first < heard.size() && heard[first] == 0) ++first;
+  ASSERT_LT(first + rate / 2, heard.size());
+  std::vector<double> pitches;
+  for (std::size_t from = first + rate / 10; from + rate / 20 <= heard.size(); from += rate / 20) {
+    pitches.push_back(testing_support::dominantFrequency(heard, from, from + rate / 20, rate, 800, 1200));
+  }
+  ASSERT_GE(pitches.size(), 5u);
+  std::nth_element(pitches.begin(), pitches.begin() + static_cast<std::ptrdiff_t>(pitches.size() / 2), pitches.end());
+  EXPECT_NEAR(pitches[pitches.size() / 2], 1000.0, 1.0);
+  // What was pulled and not yet heard lies in the ring and in the cycle under way.
+  const double heardAtMixerRate = static_cast<double>(heard.size() - first) * host::Mixer::kSampleRate / rate;
+  EXPECT_NEAR(pulledAtEnd, heardAtMixerRate, 4 * 256);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, JackAudioRateTest, testing::Values(44100, 96000));
+
+// Without a server every JACK choice says why at once and leaves the program without it.
+TEST(JackAudioOutputTest, NoServerIsAReasonAtOnce) {
+  setenv("JACK_DEFAULT_SERVER", "klopf-test-no-such-server", 1);
+  std::string error;
+  EXPECT_EQ(host::makeJackAudioSink(error), nullptr);
+  EXPECT_EQ(error, "no JACK server running");
+  error.clear();
+  EXPECT_EQ(host::makeJackMidiInput([](const std::uint8_t*, std::size_t, std::int64_t) {}, error), nullptr);
+  EXPECT_EQ(error, "no JACK server running");
+
+  testing::internal::CaptureStderr();
+  auto fallback = host::makeAudioSink("jack");
+  host::Mixer mixer;
+  auto midi = host::makeMidiSink({.spec = "jack", .soundFont = ""}, mixer);
+  const std::string said = testing::internal::GetCapturedStderr();
+  unsetenv("JACK_DEFAULT_SERVER");
+  ASSERT_NE(fallback, nullptr);
+  ASSERT_NE(midi, nullptr);
+  // The audio goes on to the other sinks (whichever answers here); MIDI has no other way out.
+  EXPECT_TRUE(said.starts_with("klopf: audio: the JACK server does not answer (no JACK server running); trying the next\n"))
+      << said;
+  EXPECT_TRUE(said.ends_with("\nklopf: no JACK server running, MIDI output off\n")) << said;
+}
+
+// A server that is there but does not answer costs a moment, never the program.
+TEST(JackAudioOutputTest, AServerThatDoesNotAnswerIsAReason) {
+  PrivateJackServer server(48000, 128);
+  ASSERT_TRUE(server.running());
+  server.pause();
+  std::string error;
+  auto sink = host::makeJackAudioSink(error);
+  server.resume();
+  EXPECT_EQ(sink, nullptr);
+  EXPECT_EQ(error, "the JACK server does not answer");
+  error.clear();
+  EXPECT_NE(host::makeJackAudioSink(error), nullptr) << "once it answers again: " << error;
+}
+
+}  // namespace
