@@ -5,6 +5,7 @@
 #include "app/bar_file_dialogs.h"
 #include "app/check_installation.h"
 #include "app/commands.h"
+#include "app/drum_pads.h"
 #include "app/lesson_rule.h"
 #include "app/playback_dialog.h"
 #include "app/record_bar.h"
@@ -101,6 +102,7 @@ TRhythmApp::TRhythmApp() {
   statusInfo_ = deskTop->insert(std::make_unique<TStatusInfoView>(TRect(2, 21, 78, 22)));
   SetPlaybackViews(this);
   StartSoundModeDevices();
+  StartDrumPads();
 }
 
 TRhythmApp::~TRhythmApp() { shutDown(); }
@@ -108,6 +110,7 @@ TRhythmApp::~TRhythmApp() { shutDown(); }
 void TRhythmApp::shutDown() {
   if (shutDown_) return;
   shutDown_ = true;
+  StopDrumPads();
   if (PlaybackState.Playing) {
     PlaybackState.Playing = false;
     DelayMs(kDestructorPauseMs);

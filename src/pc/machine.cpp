@@ -213,6 +213,12 @@ EmuTime Machine::now() {
   return t;
 }
 
+EmuTime Machine::atHostTime(std::int64_t monotonicNanos) {
+  const EmuTime present = now();
+  if (isVirtual()) return present;
+  return std::clamp<EmuTime>(monotonicNanos - hostEpoch_, 0, present);
+}
+
 // Events held back for a sleeper are its own: raised by another thread they would come all at
 // once, and every tick but the first would find its request still pending and be lost.
 void Machine::runDueEvents(EmuTime upTo) {
