@@ -11,43 +11,13 @@
 #include <string>
 #include <thread>
 
+#include "program_directory.h"
 #include "tmux_session.h"
 
 namespace {
 
+using e2e::ProgramDirectory;
 using e2e::TmuxSession;
-
-// A program directory with the program and the shipped files; the settings of a machine without a card are
-// in place, so the start runs no card detection. Its bar "014" has a sure bass drum on every
-// beat and nothing else, so every roll shows the same row.
-class ProgramDirectory {
- public:
-  ProgramDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "klopf-e2e-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-    for (const auto& entry : std::filesystem::directory_iterator(KLOPF_DATA_DIR)) {
-      std::filesystem::copy_file(entry.path(), path_ / entry.path().filename());
-    }
-    std::filesystem::copy_file(KLOPF_BINARY, path_ / "klopf");
-    std::filesystem::copy_file(path_ / "klopf.sic", path_ / "klopf.ini");
-    std::ofstream(path_ / "config.tkt", std::ios::binary | std::ios::trunc)
-        << "014  15 00000000000000000000000000000000\r\n"
-        << "        99000000990000009900000099000000\r\n"
-        << "        X X X X X X X X X X X X X X X X \r\n";
-  }
-  // A program still ending may remove its empty log meanwhile: a second pass takes the rest.
-  ~ProgramDirectory() {
-    std::error_code error;
-    if (std::filesystem::remove_all(path_, error) == static_cast<std::uintmax_t>(-1)) std::filesystem::remove_all(path_, error);
-  }
-  ProgramDirectory(const ProgramDirectory&) = delete;
-  ProgramDirectory& operator=(const ProgramDirectory&) = delete;
-
-  std::string path() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 // The pane's lines that hold `text`.
 std::string lineWith(const std::string& screen, const std::string& text) {
