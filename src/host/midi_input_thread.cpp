@@ -1,5 +1,7 @@
 #include "host/midi_input_thread.h"
 
+#include "host/thread_timeliness.h"
+
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -30,6 +32,7 @@ MidiInputThread::~MidiInputThread() {
 }
 
 void MidiInputThread::run() {
+  tuneThreadForTimeliness();  // a byte's time is taken when this thread wakes
   for (;;) {
     for (pollfd& descriptor : descriptors_) descriptor.revents = 0;
     if (poll(descriptors_.data(), descriptors_.size(), -1) < 0) {
