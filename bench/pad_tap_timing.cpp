@@ -25,11 +25,8 @@
 #include "devices/device_access.h"
 #include "dos/bios_keyboard.h"
 #include "playback/millisecond_timer.h"
-#include "playback/playback_state.h"
-#include "sound/card_voice_outputs.h"
-#include "sound/premixed_voices.h"
-#include "sound/sound_mode.h"
-#include "sound/voc_output.h"
+
+#include "realtime_recording.h"
 
 namespace {
 
@@ -44,24 +41,9 @@ int main() {
   mkfifo(pipePath.c_str(), 0600);
   setenv("KLOPF_MIDI_IN", pipePath.c_str(), 1);
 
-  pc::MachineConfig config = pc::MachineConfig::fromEnvironment();
-  config.clock = pc::ClockMode::Real;
-  config.audio = "null";
-  devices::UseMachine(std::make_unique<pc::Machine>(config));
-  StartSettings.SbPort = 0x220;
-  StartSettings.SbDma = 1;
+  StartRealtimeRecording();
   StartSettings.MidiNoteBass = 35;
   StartSettings.MidiNoteSnare = 38;
-  InstallCardVoiceOutputs();
-  SoundMode = smVoc;
-  VocStart();
-  const std::string data = KLOPF_DATA_DIR;
-  LoadVoices(data + "/Bass.voc", data + "/Snare.voc", data + "/HiHat.voc");
-  InstallMillisecondTimer();
-  PlaybackSettings.Tempo = 120;
-  MillisecondTimer.ClickTempo = 120;
-  PlaybackState.RepeatCounter = 0;
-  MillisecondTimer.ClickMode = 1;
   StartDrumPads();
   const int pipe = open(pipePath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (pipe < 0) {
@@ -87,10 +69,7 @@ int main() {
   drummer.join();
   close(pipe);
   StopDrumPads();
-  MillisecondTimer.ClickMode = 0;
-  RemoveMillisecondTimer();
-  VocStop();
-  devices::UseMachine(nullptr);
+  EndRealtimeRecording();
   unlink(pipePath.c_str());
   rmdir(directory.c_str());
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "program_directory.h"
+#include "record_bar_steps.h"
 #include "tmux_session.h"
 
 namespace {
@@ -25,8 +26,7 @@ using e2e::TmuxSession;
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<std::uint8_t>;
 
-// A sixteenth at tempo 40, the slowest the tempo setting reaches.
-constexpr auto kStep = std::chrono::milliseconds(375);
+constexpr auto kStep = e2e::kSixteenthAtTempo40;
 constexpr int kStrokes = 8;
 
 // The notes of the settings that klopf.ini gets here, beside the General MIDI drums.
@@ -109,12 +109,7 @@ class Pipe {
 
 using Strokes = std::function<void(TmuxSession&, Pipe&, Clock::time_point)>;
 
-void TypeKeys(TmuxSession& tmux, Pipe&, Clock::time_point start) {
-  for (int i = 0; i < kStrokes; ++i) {
-    std::this_thread::sleep_until(start + kStep * i);
-    tmux.sendKeys({i % 2 == 0 ? "F9" : "F10"});
-  }
-}
+void TypeKeys(TmuxSession& tmux, Pipe&, Clock::time_point start) { e2e::TypeEightStrokes(tmux, start); }
 
 Strokes WriteIntoThePipe(std::vector<Write> writes) {
   return [writes](TmuxSession&, Pipe& pipe, Clock::time_point start) {
@@ -136,8 +131,7 @@ struct RecordCase {
 
 class DrumPadsTest : public ::testing::TestWithParam<RecordCase> {};
 
-// Records a bar of 16 sixteenths at tempo 40 from the strokes and saves it as "055": the bar
-// file's lines of it.
+// Records a bar of 16 sixteenths at tempo 40 from the strokes and saves it as "055".
 TEST_P(DrumPadsTest, RecordTheBarOfTheStrokes) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   ProgramDirectory directory;
@@ -156,32 +150,10 @@ TEST_P(DrumPadsTest, RecordTheBarOfTheStrokes) {
   ASSERT_TRUE(tmux.waitFor("Takt 014   Tempo  80")) << tmux.capture();
   Pipe pipe(pipePath);
 
-  tmux.sendKeys({"M-u"});
-  ASSERT_TRUE(tmux.waitFor("Noten ausrichten")) << tmux.capture();
-  tmux.sendKeys({"M-o"});
-  ASSERT_TRUE(tmux.waitFor("Esc Tempoeinstelung beenden")) << tmux.capture();
-  for (int i = 0; i < 25; ++i) tmux.sendText("-");
-  ASSERT_TRUE(tmux.waitFor("Tempo  40")) << tmux.capture();
-  tmux.sendKeys({"Escape"});
-  ASSERT_TRUE(tmux.waitFor("Aufnahme-Start mit F9 = Base oder F10 = Snare")) << tmux.capture();
-  const auto start = Clock::now() + std::chrono::milliseconds(500);
-  GetParam().strokes(tmux, pipe, start);
-  // The recording ends when the last step begins; Esc ends the playback that follows.
-  std::this_thread::sleep_until(start + kStep * 15 + std::chrono::milliseconds(1500));
-  tmux.sendKeys({"Escape"});
-  ASSERT_TRUE(tmux.waitFor("Takt neu Ausrichten ?", std::chrono::seconds(15))) << tmux.capture();
-  tmux.sendKeys({"M-n"});
-  ASSERT_TRUE(tmux.waitFor("Speichern als")) << tmux.capture();
-  tmux.sendText("055");
-  tmux.sendKeys({"Enter"});
-  EXPECT_TRUE(tmux.waitFor("Takt 055   Tempo  40")) << tmux.capture();
-  std::ifstream barFile(directory.path() + "/config.tkt", std::ios::binary);
-  const std::string bars((std::istreambuf_iterator<char>(barFile)), std::istreambuf_iterator<char>());
-  EXPECT_NE(bars.find("055  15 00990099009900990000000000000000\r\n"
-                      "        99009900990099000000000000000000\r\n"
-                      "        X   X   X   X   X   X   X   X   \r\n"),
-            std::string::npos)
-      << bars;
+  std::string bars;
+  ASSERT_NO_FATAL_FAILURE(e2e::RecordBar055AtTempo40(
+      tmux, directory.path(), [&](Clock::time_point start) { GetParam().strokes(tmux, pipe, start); }, bars));
+  EXPECT_NE(bars.find(e2e::kEightStrokesBar), std::string::npos) << bars;
   tmux.sendKeys({"M-x"});
   ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
   tmux.sendKeys({"Enter"});
