@@ -11,7 +11,9 @@
 namespace host {
 namespace {
 
-constexpr const char* kClientName = "KLOPF";
+// The output's client is "KLOPF": a name of its own keeps `aconnect KIT 'KLOPF in:0'` plain
+// when both run.
+constexpr const char* kClientName = "KLOPF in";
 constexpr const char* kPortName = "KLOPF in";
 constexpr std::size_t kLongestMessage = 1024;  // a longer System Exclusive is not decoded (nothing needs it)
 

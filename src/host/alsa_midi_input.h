@@ -1,5 +1,5 @@
 #pragma once
-// MIDI in from the ALSA sequencer: an input port "KLOPF in" of a client "KLOPF" that a kit's
+// MIDI in from the ALSA sequencer: an input port "KLOPF in" of a client "KLOPF in" that a kit's
 // port is connected to (aconnect, a patchbay), or that connects itself to a given CLIENT:PORT
 // at once. Each event the sequencer delivers is handed on as the bytes of its MIDI message.
 
