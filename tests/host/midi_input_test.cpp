@@ -61,6 +61,17 @@ TEST(MidiInputTest, TheAlsaSequencerGivesAnInputPort) {
   EXPECT_NE(input, nullptr);
 }
 
+// A character device stands for a raw MIDI port (there is none here): one that ends, as an
+// unplugged kit's does, is one line, and the reading stops instead of waking again and again.
+TEST(MidiInputTest, ADeviceThatEndsIsOneLineAndTheReadingStops) {
+  testing::internal::CaptureStderr();
+  auto input = host::makeMidiInput("/dev/null", [](const std::uint8_t*, std::size_t, std::int64_t) {});
+  ASSERT_NE(input, nullptr);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // time enough to find the end
+  input.reset();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "klopf: MIDI input /dev/null: the device has ended; no longer read\n");
+}
+
 // What the input has handed on so far, with the arrival time of each byte.
 class Received {
  public:
