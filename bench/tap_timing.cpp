@@ -24,12 +24,9 @@
 #include "devices/device_access.h"
 #include "pc/keyboard.h"
 #include "playback/millisecond_timer.h"
-#include "playback/playback_state.h"
-#include "sound/card_voice_outputs.h"
-#include "sound/premixed_voices.h"
-#include "sound/sound_mode.h"
-#include "sound/voc_output.h"
 #include "tv/event.h"
+
+#include "realtime_recording.h"
 
 namespace {
 
@@ -45,23 +42,8 @@ void TypeKey(pc::Machine& machine, std::uint16_t code) {
 }  // namespace
 
 int main() {
-  pc::MachineConfig config = pc::MachineConfig::fromEnvironment();
-  config.clock = pc::ClockMode::Real;
-  config.audio = "null";
-  devices::UseMachine(std::make_unique<pc::Machine>(config));
+  StartRealtimeRecording();
   pc::Machine& machine = devices::TheMachine();
-  StartSettings.SbPort = 0x220;
-  StartSettings.SbDma = 1;
-  InstallCardVoiceOutputs();
-  SoundMode = smVoc;
-  VocStart();
-  const std::string data = KLOPF_DATA_DIR;
-  LoadVoices(data + "/Bass.voc", data + "/Snare.voc", data + "/HiHat.voc");
-  InstallMillisecondTimer();
-  PlaybackSettings.Tempo = 120;
-  MillisecondTimer.ClickTempo = 120;
-  PlaybackState.RepeatCounter = 0;
-  MillisecondTimer.ClickMode = 1;
 
   std::vector<double> typedMs;
   std::vector<int> arrivalCountdown;
@@ -78,10 +60,7 @@ int main() {
   RecordedTaps taps(kMaxRecordedSteps, 250);
   TakeTaps(taps, NoteGrid::Sixteenths);
   typist.join();
-  MillisecondTimer.ClickMode = 0;
-  RemoveMillisecondTimer();
-  VocStop();
-  devices::UseMachine(nullptr);
+  EndRealtimeRecording();
 
   std::vector<int> lateTicks;
   double drift = 0;

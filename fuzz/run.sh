@@ -24,6 +24,7 @@ declare -A seeds=(
   [key_decoder_fuzzer]="$here/seeds/key_decoder/*"
   [port_script_fuzzer]="$here/seeds/port_script/* $root/tools/demo/*.portscript $root/tests/sound_hardware/*.portscript"
   [song_file_fuzzer]="$program/*.sng $program/*.SNG $here/seeds/song_file/*"
+  [midi_input_fuzzer]="$here/seeds/midi_input/*"
   [gif_file_fuzzer]="$program/*.gif $program/*.GIF"
 )
 

@@ -5,6 +5,7 @@
 #include "app/bar_file_dialogs.h"
 #include "app/check_installation.h"
 #include "app/commands.h"
+#include "app/drum_pads.h"
 #include "app/lesson_rule.h"
 #include "app/playback_dialog.h"
 #include "app/record_bar.h"
@@ -105,6 +106,7 @@ TRhythmApp::TRhythmApp() {
   statusInfo_ = deskTop->insert(std::make_unique<TStatusInfoView>(TRect(2, 21, 78, 22)));
   SetPlaybackViews(this);
   StartSoundModeDevices();
+  StartDrumPads();
 }
 
 TRhythmApp::~TRhythmApp() { shutDown(); }
@@ -112,6 +114,7 @@ TRhythmApp::~TRhythmApp() { shutDown(); }
 void TRhythmApp::shutDown() {
   if (shutDown_) return;
   shutDown_ = true;
+  StopDrumPads();
   if (PlaybackState.Playing) {
     PlaybackState.Playing = false;
     DelayMs(kDestructorPauseMs);

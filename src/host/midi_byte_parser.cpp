@@ -35,6 +35,7 @@ std::optional<MidiMessage> MidiByteParser::feed(std::uint8_t byte) {
     }
     inSysEx_ = byte == kSysExStart;
     pending_.bytes.assign(1, byte);
+    expected_ = 0;  // what an unfinished message still waited for is gone with it
     if (byte < 0xF0) runningStatus_ = byte;
     else runningStatus_ = 0;  // system common messages cancel running status
     if (inSysEx_) return std::nullopt;

@@ -22,4 +22,15 @@ class MidiInput {
   virtual ~MidiInput() = default;  // stops reading; no handler call runs after it returns
 };
 
+// The input a setting names (KLOPF_MIDI_IN):
+//   alsa               an ALSA sequencer input port "KLOPF in" for a kit to be connected to
+//   alsa:CLIENT:PORT   the same, connected from that port at once
+//   PATH               a raw MIDI device (/dev/snd/midiC1D0) or a named pipe
+// Empty or "none": no input, nullptr. A setting that cannot be opened says so in one line on
+// stderr, naming it, and gives nullptr: the program runs without it.
+std::unique_ptr<MidiInput> makeMidiInput(const std::string& setting, MidiBytesHandler handler);
+
+// KLOPF_MIDI_IN, empty when it is not set.
+std::string midiInputSetting();
+
 }  // namespace host

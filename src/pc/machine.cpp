@@ -1,9 +1,9 @@
 #include "pc/machine.h"
 
+#include "host/thread_timeliness.h"
 #include "pc/keyboard.h"
 
 #include <linux/futex.h>
-#include <pthread.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/timerfd.h>
@@ -47,15 +47,6 @@ std::int64_t steadyNanos() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
-}
-
-// The interrupt thread should wake on time: ask the kernel for no timer slack and, where the
-// user may, a real-time priority. Without either it still works, with more jitter.
-void tuneForTimeliness() {
-  prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
-  sched_param param{};
-  param.sched_priority = 10;
-  pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
 }
 
 timespec toTimespec(std::int64_t nanos) {
@@ -224,6 +215,12 @@ EmuTime Machine::now() {
   if (t < self.last) t = self.last;
   self.last = t;
   return t;
+}
+
+EmuTime Machine::atHostTime(std::int64_t monotonicNanos) {
+  const EmuTime present = now();
+  if (isVirtual()) return present;
+  return std::clamp<EmuTime>(monotonicNanos - hostEpoch_, 0, present);
 }
 
 // Events held back for a sleeper are its own: raised by another thread they would come all at
@@ -698,7 +695,7 @@ std::size_t Machine::pullAudio(float* out, std::size_t frames) {
 // ---- The interrupt thread (real time) ----
 
 void Machine::interruptThreadLoop() {
-  tuneForTimeliness();
+  host::tuneThreadForTimeliness();
   threadState().takesInterrupts = true;
   auto guard = lock();
   while (!stopping_) {

@@ -110,6 +110,9 @@ class Machine {
 
   // The calling thread's emulated present.
   EmuTime now();
+  // The emulated time of a moment on the host's monotonic clock (nanoseconds) that has passed,
+  // such as a byte's arrival from a device: never later than now(); in virtual time now().
+  EmuTime atHostTime(std::int64_t monotonicNanos);
   bool isVirtual() const { return config_.clock == ClockMode::Virtual; }
 
   // Virtual time: advances to `t`, delivering the interrupts that fall due (drivers of scripts).

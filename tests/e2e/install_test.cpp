@@ -131,7 +131,7 @@ TEST_F(InstalledKlopf, TheManualPageNamesThePrefixItWasInstalledTo) {
 TEST(KlopfCommandLine, HelpVersionAndAnythingElse) {
   const CommandResult help = runCommand(std::string("'") + KLOPF_BINARY + "' --help");
   EXPECT_EQ(help.exitCode, 0);
-  for (const char* setting : {"KLOPF_AUDIO", "KLOPF_MIDI", "KLOPF_SOUNDFONT", "BLASTER", "KLOPF_PRINTER",
+  for (const char* setting : {"KLOPF_AUDIO", "KLOPF_MIDI", "KLOPF_MIDI_IN", "KLOPF_SOUNDFONT", "BLASTER", "KLOPF_PRINTER",
                               "KLOPF_TRACE", "KLOPF_CLOCK", "KLOPF_DISPLAY", "KLOPF_COLORS"}) {
     EXPECT_NE(help.output.find(setting), std::string::npos) << setting;
   }

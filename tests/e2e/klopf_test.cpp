@@ -11,43 +11,14 @@
 #include <string>
 #include <thread>
 
+#include "program_directory.h"
+#include "record_bar_steps.h"
 #include "tmux_session.h"
 
 namespace {
 
+using e2e::ProgramDirectory;
 using e2e::TmuxSession;
-
-// A program directory with the program and the shipped files; the settings of a machine without a card are
-// in place, so the start runs no card detection. Its bar "014" has a sure bass drum on every
-// beat and nothing else, so every roll shows the same row.
-class ProgramDirectory {
- public:
-  ProgramDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "klopf-e2e-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-    for (const auto& entry : std::filesystem::directory_iterator(KLOPF_DATA_DIR)) {
-      std::filesystem::copy_file(entry.path(), path_ / entry.path().filename());
-    }
-    std::filesystem::copy_file(KLOPF_BINARY, path_ / "klopf");
-    std::filesystem::copy_file(path_ / "klopf.sic", path_ / "klopf.ini");
-    std::ofstream(path_ / "config.tkt", std::ios::binary | std::ios::trunc)
-        << "014  15 00000000000000000000000000000000\r\n"
-        << "        99000000990000009900000099000000\r\n"
-        << "        X X X X X X X X X X X X X X X X \r\n";
-  }
-  // A program still ending may remove its empty log meanwhile: a second pass takes the rest.
-  ~ProgramDirectory() {
-    std::error_code error;
-    if (std::filesystem::remove_all(path_, error) == static_cast<std::uintmax_t>(-1)) std::filesystem::remove_all(path_, error);
-  }
-  ProgramDirectory(const ProgramDirectory&) = delete;
-  ProgramDirectory& operator=(const ProgramDirectory&) = delete;
-
-  std::string path() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 // The pane's lines that hold `text`.
 std::string lineWith(const std::string& screen, const std::string& text) {
@@ -319,36 +290,10 @@ TEST(KlopfTest, RecordABarPlayASongAndPrintTheBarFile) {
                    "KLOPF_AUDIO=null KLOPF_PRINTER='" + printer + "'");
   ASSERT_TRUE(tmux.waitFor("Takt 014   Tempo  80")) << tmux.capture();
 
-  tmux.sendKeys({"M-u"});
-  ASSERT_TRUE(tmux.waitFor("Noten ausrichten")) << tmux.capture();
-  tmux.sendKeys({"M-o"});
-  ASSERT_TRUE(tmux.waitFor("Esc Tempoeinstelung beenden")) << tmux.capture();
-  for (int i = 0; i < 25; ++i) tmux.sendText("-");  // down to 40, no further
-  ASSERT_TRUE(tmux.waitFor("Tempo  40")) << tmux.capture();
-  tmux.sendKeys({"Escape"});
-  ASSERT_TRUE(tmux.waitFor("Aufnahme-Start mit F9 = Base oder F10 = Snare")) << tmux.capture();
-  // Eight strokes on the first eight sixteenths (375 ms at tempo 40), bass drum and snare in turn.
-  const auto start = std::chrono::steady_clock::now();
-  for (int step = 0; step < 8; ++step) {
-    std::this_thread::sleep_until(start + std::chrono::milliseconds(375 * step));
-    tmux.sendKeys({step % 2 == 0 ? "F9" : "F10"});
-  }
-  // The recording ends when the last step begins; Esc ends the playback that follows.
-  std::this_thread::sleep_until(start + std::chrono::milliseconds(375 * 15 + 1500));
-  tmux.sendKeys({"Escape"});
-  ASSERT_TRUE(tmux.waitFor("Takt neu Ausrichten ?", std::chrono::seconds(15))) << tmux.capture();
-  tmux.sendKeys({"M-n"});
-  ASSERT_TRUE(tmux.waitFor("Speichern als")) << tmux.capture();
-  tmux.sendText("055");
-  tmux.sendKeys({"Enter"});
-  EXPECT_TRUE(tmux.waitFor("Takt 055   Tempo  40")) << tmux.capture();
-  std::ifstream barFile(directory.path() + "/config.tkt", std::ios::binary);
-  const std::string bars((std::istreambuf_iterator<char>(barFile)), std::istreambuf_iterator<char>());
-  EXPECT_NE(bars.find("055  15 00990099009900990000000000000000\r\n"
-                      "        99009900990099000000000000000000\r\n"
-                      "        X   X   X   X   X   X   X   X   \r\n"),
-            std::string::npos)
-      << bars;
+  std::string bars;
+  ASSERT_NO_FATAL_FAILURE(e2e::RecordBar055AtTempo40(
+      tmux, directory.path(), [&](auto start) { e2e::TypeEightStrokes(tmux, start); }, bars));
+  EXPECT_NE(bars.find(e2e::kEightStrokesBar), std::string::npos) << bars;
 
   // The song is empty, so it is chosen first; its row plays bar 014 twice at tempo 80.
   tmux.sendKeys({"M-y"});

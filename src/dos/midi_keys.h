@@ -1,0 +1,19 @@
+#pragma once
+// The host's MIDI input as keys of the one BIOS keyboard buffer, for a program whose notes
+// stand for keys (a drum pad for a function key): StartMidiKeys opens the input that
+// KLOPF_MIDI_IN names (nothing when it is not set; one line on stderr when it cannot be opened,
+// and the program goes on without it) and types, from the input's own thread, the key of
+// every note-on whose note the table names, at the moment the note arrived. It runs on the
+// machine that is switched on; it stops at StopMidiKeys() and at exit, before the machine.
+
+#include "pc/midi_key_link.h"
+
+namespace dos {
+
+using pc::MidiNoteKeys;
+
+// False when no input is read (none set, or it cannot be opened).
+bool StartMidiKeys(const MidiNoteKeys& keys);
+void StopMidiKeys();
+
+}  // namespace dos
