@@ -136,8 +136,9 @@ void Report(const char* label, const std::string& path) {
     std::printf("%-22s %zu strokes found (peak %.3f): nothing to measure\n", label, found.size(), peak);
     return;
   }
+  // The first stroke follows the key that started playback, the later ones the waits before them.
   std::vector<double> spacing;
-  for (std::size_t i = 1; i < found.size(); ++i) spacing.push_back((found[i] - found[i - 1]) / perMs);
+  for (std::size_t i = 2; i < found.size(); ++i) spacing.push_back((found[i] - found[i - 1]) / perMs);
   std::vector<double> sorted = spacing;
   std::sort(sorted.begin(), sorted.end());
   const auto offGoal = std::count_if(spacing.begin(), spacing.end(),
