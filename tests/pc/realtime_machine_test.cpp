@@ -169,6 +169,7 @@ TEST_F(RealtimeMachineTest, TheProgramGoesOnAtTheEndOfItsWaitWhileItComputes) {
   for (const bool delay : {true, false}) {
     bool exact = false;
     for (int attempt = 0; attempt < 5 && !exact; ++attempt) {
+      WaitForInterrupt();  // a try the host stalled leaves the thread trailing it: a fresh start
       pc::EmuTime end = 0;
       if (delay) {
         end = machine.now() + 3 * pc::kNanosPerMs;
@@ -203,6 +204,7 @@ TEST_F(RealtimeMachineTest, ADelayThatTheHostEndsLateStillEndsAtItsTime) {
   EnableInterrupts();
   bool shown = false;
   for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
+    WaitForInterrupt();  // a try the host stalled leaves the thread trailing it: a fresh start
     const pc::EmuTime end = machine.now() + 10 * pc::kNanosPerMs;
     std::thread holder([&machine] {
       std::this_thread::sleep_for(std::chrono::milliseconds(7));
