@@ -36,10 +36,10 @@ ProgramDirectory::~ProgramDirectory() {
   std::filesystem::remove_all(path_);
 }
 
-pc::Machine& SwitchOnMachine(pc::ClockMode clock) {
+pc::Machine& SwitchOnMachine(pc::ClockMode clock, const std::string& audio) {
   pc::MachineConfig config;
   config.clock = clock;
-  config.audio = "null";
+  config.audio = audio;
   devices::UseMachine(std::make_unique<pc::Machine>(config));
   return devices::TheMachine();
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "pc/machine.h"
 
@@ -24,8 +25,8 @@ class ProgramDirectory {
   std::filesystem::path previous_;
 };
 
-// Switches on a PC on that clock whose sound goes to the null sink.
-pc::Machine& SwitchOnMachine(pc::ClockMode clock);
+// Switches on a PC on that clock whose sound goes to `audio` (a KLOPF_AUDIO value).
+pc::Machine& SwitchOnMachine(pc::ClockMode clock, const std::string& audio = "null");
 
 // Types a key (a PC key code, tv/event.h): into the keyboard buffer, with the keyboard's interrupt. From any thread, or
 // from a scheduler callback with `locked` (the bus lock is held there already).

@@ -69,53 +69,13 @@ std::string Render(std::int16_t mode, const std::string& name) {
   return path;
 }
 
-constexpr std::size_t kTemplateLength = 480;  // the first 10 ms of a stroke
-constexpr long kSearch = 960;                  // 20 ms either side of the expected place
-
-double Correlation(const std::vector<float>& s, const std::vector<float>& pattern, long at) {
-  double sum = 0;
-  for (std::size_t i = 0; i < pattern.size(); ++i) sum += s[static_cast<std::size_t>(at) + i] * pattern[i];
-  return sum;
-}
-
-// The stroke onsets, in fractional samples.
-std::vector<double> StrokeOnsets(const std::vector<float>& s, float peak) {
-  const auto coarse = testing_support::onsets(s, peak * 0.05f, kTemplateLength);
-  if (coarse.empty() || coarse[0] + kTemplateLength >= s.size()) return {};
-  const std::vector<float> pattern(s.begin() + static_cast<long>(coarse[0]),
-                                   s.begin() + static_cast<long>(coarse[0] + kTemplateLength));
-  std::vector<double> found = {static_cast<double>(coarse[0])};
-  double spacing = kStepTicks / kTimerHz * 48000;
-  for (;;) {
-    const long expected = std::lround(found.back() + spacing);
-    const long last = expected + kSearch;
-    if (last + static_cast<long>(kTemplateLength) + 1 >= static_cast<long>(s.size())) break;
-    long best = expected - kSearch;
-    double bestValue = Correlation(s, pattern, best);
-    for (long at = best + 1; at <= last; ++at) {
-      const double value = Correlation(s, pattern, at);
-      if (value > bestValue) {
-        bestValue = value;
-        best = at;
-      }
-    }
-    const double before = Correlation(s, pattern, best - 1);
-    const double after = Correlation(s, pattern, best + 1);
-    const double curvature = before - 2 * bestValue + after;
-    const double offset = curvature < 0 ? 0.5 * (before - after) / curvature : 0.0;
-    if (bestValue < 0.5 * Correlation(s, pattern, static_cast<long>(coarse[0]))) break;  // no stroke here
-    found.push_back(static_cast<double>(best) + offset);
-    spacing = found.back() - found[found.size() - 2];
-  }
-  return found;
-}
-
 void Report(const char* label, const std::string& path) {
   const testing_support::Wav wav = testing_support::readWav(path);
   float peak = 0;
   for (float s : wav.samples) peak = std::max(peak, std::fabs(s));
-  const std::vector<double> found = peak > 0 ? StrokeOnsets(wav.samples, peak) : std::vector<double>{};
   const double expected = kStepTicks / kTimerHz * wav.sampleRate;  // samples per step
+  const std::vector<double> found =
+      peak > 0 ? testing_support::strokeOnsets(wav.samples, peak * 0.05f, expected) : std::vector<double>{};
   if (found.size() < 4) {
     std::printf("%-8s no strokes in the audio (peak %.3f, %zu onsets): the device renders nothing\n", label, peak,
                 found.size());

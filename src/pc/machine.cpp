@@ -119,7 +119,10 @@ MachineConfig MachineConfig::fromEnvironment() {
 // What a thread knows of the machine: its place on the emulated clock and its interrupt flag.
 struct Machine::ThreadState {
   std::uint64_t machine = 0;
-  EmuTime lag = 0;       // host time minus this thread's emulated time
+  // Once the thread goes on from a wait or runs a handler, its emulated time stands at the time
+  // of the event it goes on from (`last`) while it computes, and follows the host clock only
+  // where it would trail it by more than lagLimit; until then it is the host's present.
+  bool held = false;
   EmuTime last = 0;      // the thread's emulated time never runs backwards
   int cpuDepth = 0;      // >0 while this thread has interrupts disabled or runs a handler
   bool inHandler = false;  // runs a handler: its flag belongs to the delivery
@@ -211,10 +214,17 @@ EmuTime Machine::hostNow() const { return steadyNanos() - hostEpoch_; }
 EmuTime Machine::now() {
   if (isVirtual()) return virtualNow_.load();
   ThreadState& self = threadState();
-  EmuTime t = hostNow() - std::clamp<EmuTime>(self.lag, 0, self.lagLimit);
-  if (t < self.last) t = self.last;
-  self.last = t;
-  return t;
+  self.last = std::max(self.last, self.held ? hostNow() - self.lagLimit : hostNow());
+  return self.last;
+}
+
+// The host's time spent between a wait and the next port access (the loop's pass, a bus lock
+// that another thread holds, a device's mix, a late wake-up) is none of the program's: as on
+// the virtual clock, what the program does after a wait happens at the wait's end.
+void Machine::goOnFrom(EmuTime at) {
+  ThreadState& self = threadState();
+  self.held = true;
+  self.last = std::max(self.last, at);
 }
 
 EmuTime Machine::atHostTime(std::int64_t monotonicNanos) {
@@ -346,6 +356,10 @@ void Machine::deliverPending(bool runEvents, bool justOne) {
   for (;;) {
     Pic::Delivery delivery{};
     InterruptHandler handler = nullptr;
+    // A handler runs at its request's time; the thread it interrupts goes on at its own time
+    // afterwards (a sleeper that woke late runs the ticks past its wait's end and still ends it
+    // at its time).
+    const ThreadState interrupted = self;
     {
       auto guard = lock();
       if (stopping_) return;
@@ -355,7 +369,10 @@ void Machine::deliverPending(bool runEvents, bool justOne) {
       if (!taken) return;
       delivery = *taken;
       handler = vectors_[delivery.vector];
-      if (!isVirtual()) self.lag = std::min(hostNow() - delivery.requestedAt, self.lagLimit);
+      if (!isVirtual()) {
+        self.held = true;
+        self.last = delivery.requestedAt;
+      }
       if (trace_) trace_->interrupt(isVirtual() ? virtualNow_.load() : now(), delivery.vector, delivery.line);
     }
     self.cpuDepth = 1;
@@ -365,6 +382,8 @@ void Machine::deliverPending(bool runEvents, bool justOne) {
     if (delivery.line != 0) self.handlerTouchedDevice = touchedBefore;  // what counts is the timer's
     self.inHandler = false;
     self.cpuDepth = 0;
+    self.held = interrupted.held;
+    self.last = interrupted.last;
     lastDeliveredAt_ = delivery.requestedAt;
     ++delivered_;
     wakeSleepers();
@@ -414,8 +433,7 @@ void Machine::delay(EmuTime duration) {
     self.lagLimit = lagLimit;
   }
   // The wait ends exactly `duration` later on the emulated clock, whatever the host overslept.
-  self.lag = std::min(hostNow() - target, self.lagLimit);
-  self.last = std::max(self.last, target);
+  goOnFrom(target);
 }
 
 void Machine::waitForInterrupt() {
@@ -445,7 +463,7 @@ void Machine::waitForInterrupt() {
   }
   sleepTakingInterrupts(kNever, WakeGoal{.anyInterrupt = true});
   // The program goes on at the time of the interrupt that woke it.
-  self.lag = std::min(hostNow() - lastDeliveredAt_.load(), kMaxThreadLag);
+  goOnFrom(lastDeliveredAt_.load());
 }
 
 void Machine::waitUntil(bool (*condition)(), std::optional<std::uint32_t> quietTicks) {
@@ -459,7 +477,7 @@ void Machine::waitUntil(bool (*condition)(), std::optional<std::uint32_t> quietT
   self.lagLimit = kRestLagLimit + static_cast<EmuTime>(quietTicks.value_or(0)) * kNanosPerMs;
   sleepTakingInterrupts(kNever, WakeGoal{.condition = condition, .quietTicks = quietTicks});
   self.lagLimit = kMaxThreadLag;
-  self.lag = std::min(hostNow() - lastDeliveredAt_.load(), kMaxThreadLag);
+  goOnFrom(lastDeliveredAt_.load());
 }
 
 bool Machine::inputWaiting() const {
@@ -477,7 +495,7 @@ void Machine::waitForInput() {
   self.lagLimit = kRestLagLimit;
   sleepTakingInterrupts(kNever, WakeGoal{.atRest = true});
   self.lagLimit = kMaxThreadLag;
-  self.lag = std::min(hostNow() - lastDeliveredAt_.load(), kMaxThreadLag);
+  goOnFrom(lastDeliveredAt_.load());
 }
 
 // Real time, interrupts enabled: sleeps until host time `until` or until the goal is reached,

@@ -15,9 +15,11 @@
 // host wake-up. The interrupt thread is the backstop for interrupts that fall while the program
 // is busy: its alarm stands at the next event while nobody waits and a grace behind it while
 // someone does, and a thread that stops waiting sets it again without waking it.
-// A thread's emulated time after a wait is the time of the event that ended it and then runs
-// on with the host clock, never more than kMaxThreadLag behind it, so the sound of a step
-// starts exactly on its tick whatever the host's jitter.
+// A thread's emulated time after a wait is the time of the event that ended it (a handler's:
+// its request's time) and stands there while the thread computes, as on the virtual clock; it
+// follows the host clock only where it would trail it by more than kMaxThreadLag. So neither
+// the host's jitter nor its time between two waits reaches the sound: a step starts exactly on
+// its tick, or at the end of the wait before it.
 // Virtual time: no thread; waits advance the clock from event to event and run the handlers
 // on the calling thread.
 
@@ -60,7 +62,7 @@ class Machine {
   // sample: the program goes on from a wait at its event's time as soon as the host wakes it.
   static constexpr EmuTime kMaxLag = 750 * 1000;
   // How far a thread's emulated time may trail the host clock in real time (a host that woke it
-  // late); a file is mixed up to this lag.
+  // late, the time it computed since its last wait); a file is mixed up to this lag.
   static constexpr EmuTime kMaxThreadLag = 4 * kNanosPerMs;
   // While a wait loop's condition is not met, only the timer counts and the loop does not say
   // how many ticks cannot end it, its ticks run in batches, the first this late: one or two
@@ -169,6 +171,8 @@ class Machine {
   class BackstopTimer;
   ThreadState& threadState();
   EmuTime hostNow() const;
+  // Real time: the calling thread goes on from a wait at `at`.
+  void goOnFrom(EmuTime at);
 
   // Under the bus lock:
   void runDueEvents(EmuTime upTo);

@@ -150,6 +150,76 @@ TEST_F(RealtimeMachineTest, KeyDuringADelayLosesNoTick) {
   EXPECT_GE(ticks - before, 59);
 }
 
+// Busy on the host for `span`, as the program's loop is between two waits.
+void Compute(std::chrono::microseconds span) {
+  const auto end = std::chrono::steady_clock::now() + span;
+  while (std::chrono::steady_clock::now() < end) {
+  }
+}
+
+// What the program computes after a wait takes no emulated time, as on the virtual clock: it
+// goes on at the wait's end (a delay's, or the tick's that met the condition), however long the
+// host took to wake it and to come to its next access. Only a host that stalls it longer than
+// a thread may trail the host moves it on; of five tries, one without such a stall is enough.
+TEST_F(RealtimeMachineTest, TheProgramGoesOnAtTheEndOfItsWaitWhileItComputes) {
+  pc::Machine& machine = devices::TheMachine();
+  DisableInterrupts();
+  SetIntVector(8, countdownHandler);
+  EnableInterrupts();
+  for (const bool delay : {true, false}) {
+    bool exact = false;
+    for (int attempt = 0; attempt < 5 && !exact; ++attempt) {
+      WaitForInterrupt();  // a try the host stalled leaves the thread trailing it: a fresh start
+      pc::EmuTime end = 0;
+      if (delay) {
+        end = machine.now() + 3 * pc::kNanosPerMs;
+        DelayMs(3);
+      } else {
+        countdown = 3;
+        WaitUntil([] { return countdown.load() == 0; }, 2);
+        end = countdownEndedAt;
+      }
+      Compute(std::chrono::microseconds(500));
+      exact = machine.now() == end;
+    }
+    EXPECT_TRUE(exact) << (delay ? "delay" : "wait until");
+  }
+}
+
+std::atomic<pc::EmuTime> lastTickAt{0};
+void timedTickHandler() {
+  ++ticks;
+  lastTickAt = devices::TheMachine().now();
+  PortOut(0x20, 0x20);
+}
+
+// A sleeper that the host lets run only after its delay's end (here the bus lock is held across
+// it) runs the ticks that fell due meanwhile, each at its own time, also those past the end,
+// and still ends the delay at its time. The tries show it once the host has let a tick fall
+// past the end before the sleeper ran, and not so late that the thread had to be moved on.
+TEST_F(RealtimeMachineTest, ADelayThatTheHostEndsLateStillEndsAtItsTime) {
+  pc::Machine& machine = devices::TheMachine();
+  DisableInterrupts();
+  SetIntVector(8, timedTickHandler);
+  EnableInterrupts();
+  bool shown = false;
+  for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
+    WaitForInterrupt();  // a try the host stalled leaves the thread trailing it: a fresh start
+    const pc::EmuTime end = machine.now() + 10 * pc::kNanosPerMs;
+    std::thread holder([&machine] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(7));
+      auto guard = machine.lock();
+      std::this_thread::sleep_for(std::chrono::microseconds(4500));
+    });
+    DelayMs(10);
+    const bool atItsEnd = machine.now() == end;
+    const bool ranPastItsEnd = lastTickAt > end;
+    holder.join();
+    shown = ranPastItsEnd && atItsEnd;
+  }
+  EXPECT_TRUE(shown);
+}
+
 // At rest the ticks run in batches, and the ones that fell due are all run; a key ends the
 // wait at once.
 TEST_F(RealtimeMachineTest, WaitForInputCountsTheTicksAndEndsOnAKey) {

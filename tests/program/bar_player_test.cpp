@@ -3,6 +3,7 @@
 
 #include "playback/tbar_player.h"
 
+#include <cmath>
 #include <set>
 
 #include "dos/dos_random.h"
@@ -194,6 +195,51 @@ TEST_F(BarPlayerTest, HumanErrorDeviatesWithinItsRange) {
     spacings.insert(played[i].ticksSincePrevious);
   }
   EXPECT_GE(spacings.size(), 5u);
+}
+
+// Four steps of a bass drum bar at tempo 220 in FM on a machine of that clock: its register writes.
+std::vector<FmRegisterWrite> PlayFourStepsAtTempo220(pc::ClockMode clock) {
+  TracedMachine machine("null", clock);
+  SetPlaybackStartValues();
+  PlaybackSettings.Tempo = 220;
+  SoundMode = smFm;
+  MillisecondTimer.ClickMode = 0;
+  SetBar(4, 0, 99, ' ');
+  InstallMillisecondTimer();
+  WaitForInterrupt();
+  WaitForInterrupt();
+  TBarPlayer player;
+  for (int i = 0; i < 4; ++i) PlayNextStep(player);
+  RemoveMillisecondTimer();
+  return FmWrites(machine.finish());
+}
+
+// At tempo 220 an FM stroke (its 80 ms and two register writes of 2 ms) outlasts the step's
+// 68 ms: the next step's countdown has run out when the stroke's last wait ends, and its first
+// port access comes at that end exactly, on either clock: the strokes follow each other 84 ms
+// apart. (On the real-time clock a host that stalls the program longer than a thread may trail
+// it moves the program on; one run of five without such a stall shows the rule.)
+TEST(BarPlayerClockTest, AtTempo220EachStepStartsAtTheEndOfTheStrokeBefore) {
+  for (const pc::ClockMode clock : {pc::ClockMode::Virtual, pc::ClockMode::Real}) {
+    const char* name = clock == pc::ClockMode::Virtual ? "virtual" : "real";
+    bool exact = false;
+    for (int run = 0; run < 5 && !exact; ++run) {
+      std::vector<double> keyed, released;  // when 0xBD was selected for each write
+      for (const FmRegisterWrite& w : PlayFourStepsAtTempo220(clock)) {
+        if (w.reg == 0xBD) (w.value == 0x30 ? keyed : released).push_back(w.ms);
+      }
+      ASSERT_EQ(keyed.size(), 4u) << name;
+      ASSERT_EQ(released.size(), 4u) << name;
+      exact = true;
+      for (std::size_t i = 1; i < keyed.size(); ++i) {
+        // The release's select, 1 ms, its data, 1 ms: the wait before the next step ends there.
+        exact = exact && std::fabs(keyed[i] - (released[i - 1] + 2)) < 1e-6;
+        exact = exact && std::fabs(keyed[i] - keyed[i - 1] - 84) < 1e-6;
+      }
+      if (clock == pc::ClockMode::Virtual) break;
+    }
+    EXPECT_TRUE(exact) << name;
+  }
 }
 
 TEST(RollTest, ProbabilitiesSoundWithTheirChance) {

@@ -1,6 +1,6 @@
 #pragma once
 // What the tests of the program's folders share: a scratch directory, whole-file reading and
-// writing, the messages the program reports, and a virtual-time machine with its port trace.
+// writing, the messages the program reports, and a machine with its port trace.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -83,12 +83,13 @@ struct TraceEntry {
   unsigned value = 0;
 };
 
-// A virtual-time machine switched on for the test, its port trace in a scratch file.
+// A machine switched on for the test (virtual time unless told), its port trace in a scratch file.
 class TracedMachine {
  public:
-  explicit TracedMachine(const std::string& audio = "null") : tracePath_(dir_.file("trace.txt")) {
+  explicit TracedMachine(const std::string& audio = "null", pc::ClockMode clock = pc::ClockMode::Virtual)
+      : tracePath_(dir_.file("trace.txt")) {
     pc::MachineConfig config;
-    config.clock = pc::ClockMode::Virtual;
+    config.clock = clock;
     config.audio = audio;
     config.tracePath = tracePath_;
     devices::UseMachine(std::make_unique<pc::Machine>(config));

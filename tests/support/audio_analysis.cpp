@@ -17,6 +17,12 @@ double power(const std::vector<float>& s, std::size_t begin, std::size_t end, in
   return std::norm(acc);
 }
 
+double correlation(const std::vector<float>& s, const std::vector<float>& pattern, long at) {
+  double sum = 0;
+  for (std::size_t i = 0; i < pattern.size(); ++i) sum += s[static_cast<std::size_t>(at) + i] * pattern[i];
+  return sum;
+}
+
 }  // namespace
 
 double rms(const std::vector<float>& s, std::size_t begin, std::size_t end) {
@@ -81,6 +87,39 @@ std::vector<std::size_t> loudnessRises(const std::vector<float>& s, std::size_t 
       found.push_back(i);
       bestJump = jump;
     }
+  }
+  return found;
+}
+
+std::vector<double> strokeOnsets(const std::vector<float>& s, float threshold, double expectedSpacing,
+                                 std::size_t templateLength, long search) {
+  const auto coarse = onsets(s, threshold, templateLength);
+  if (coarse.empty() || coarse[0] + templateLength >= s.size()) return {};
+  const long first = static_cast<long>(coarse[0]);
+  const std::vector<float> pattern(s.begin() + first, s.begin() + first + static_cast<long>(templateLength));
+  const double itself = correlation(s, pattern, first);
+  std::vector<double> found = {static_cast<double>(first)};
+  double spacing = expectedSpacing;
+  for (;;) {
+    const long expected = std::lround(found.back() + spacing);
+    const long last = expected + search;
+    if (expected - search < 1 || last + static_cast<long>(templateLength) + 1 >= static_cast<long>(s.size())) break;
+    long best = expected - search;
+    double bestValue = correlation(s, pattern, best);
+    for (long at = best + 1; at <= last; ++at) {
+      const double value = correlation(s, pattern, at);
+      if (value > bestValue) {
+        bestValue = value;
+        best = at;
+      }
+    }
+    if (bestValue < 0.5 * itself) break;  // no stroke here
+    const double before = correlation(s, pattern, best - 1);
+    const double after = correlation(s, pattern, best + 1);
+    const double curvature = before - 2 * bestValue + after;
+    const double offset = curvature < 0 ? 0.5 * (before - after) / curvature : 0.0;
+    found.push_back(static_cast<double>(best) + offset);
+    spacing = found.back() - found[found.size() - 2];
   }
   return found;
 }

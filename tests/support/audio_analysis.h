@@ -27,4 +27,13 @@ std::vector<std::size_t> onsets(const std::vector<float>& s, float threshold, st
 // to it, and each onset is the point of its steepest jump.
 std::vector<std::size_t> loudnessRises(const std::vector<float>& s, std::size_t window, double ratio, double floor);
 
+// Onsets, in fractional samples, of a train of like strokes that may still ring when the next
+// one comes (an FM bass drum), so that no threshold finds them: the first stroke, which starts
+// from silence (above `threshold`), gives its first `templateLength` samples as the pattern;
+// every later stroke is found by cross-correlation with it within `search` samples of where
+// the spacing before it points (the first: `expectedSpacing`), refined to a fraction of a
+// sample. The train ends where no stroke correlates half as well as the pattern with itself.
+std::vector<double> strokeOnsets(const std::vector<float>& s, float threshold, double expectedSpacing,
+                                 std::size_t templateLength = 480, long search = 960);
+
 }  // namespace testing_support
