@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "bars/bar_definition.h"
 #include "bars/bar_editor_broadcasts.h"
 #include "bars/tbareditordialog.h"
+#include "common/bar_definition.h"
 #include "devices/device_access.h"
 #include "dos/bios_video.h"
 #include "pc/machine.h"

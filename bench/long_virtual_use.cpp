@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "app/klopf_program.h"
+#include "common/playback_state.h"
 #include "devices/device_access.h"
 #include "memory_sample.h"
-#include "playback/playback_state.h"
 #include "program_run.h"
 #include "tv/event.h"
 

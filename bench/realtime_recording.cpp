@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "common/playback_state.h"
 #include "config/start_settings.h"
 #include "devices/device_access.h"
 #include "playback/millisecond_timer.h"
-#include "playback/playback_state.h"
 #include "sound/card_voice_outputs.h"
 #include "sound/premixed_voices.h"
 #include "sound/sound_mode.h"

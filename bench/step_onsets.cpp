@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "bars/bar_definition.h"
+#include "common/bar_definition.h"
+#include "common/playback_state.h"
 #include "devices/device_access.h"
 #include "playback/millisecond_timer.h"
 #include "playback/playback_commands.h"
-#include "playback/playback_state.h"
 #include "playback/tbar_player.h"
 #include "sound/fm_rhythm.h"
 #include "sound/sound_mode.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "bars/bar_definition.h"
+#include "common/bar_definition.h"
 #include "bars/bar_file.h"
 #include "fuzz_support.h"
 

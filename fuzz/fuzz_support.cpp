@@ -7,7 +7,7 @@
 #include <fstream>
 #include <memory>
 
-#include "bars/user_messages.h"
+#include "common/user_messages.h"
 #include "devices/device_access.h"
 #include "dos/bios_keyboard.h"
 #include "dos/bios_video.h"

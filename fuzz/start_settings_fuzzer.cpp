@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "bars/bar_definition.h"
+#include "common/bar_definition.h"
 #include "config/start_settings.h"
 #include "dos/bios_keyboard.h"
 #include "fuzz_support.h"

@@ -3,9 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "app/toptional_range_validator.h"
+#include "common/playback_state.h"
 #include "host/cp437.h"
-#include "playback/playback_state.h"
 #include "playback/playback_views.h"
 #include "sound/sound_mode.h"
 #include "tv/integer_text.h"
@@ -13,6 +12,7 @@
 #include "tv/tbutton.h"
 #include "tv/tdialog.h"
 #include "tv/tinputline.h"
+#include "tv/toptional_range_validator.h"
 #include "tv/tprogram.h"
 #include "tv/tstatictext.h"
 

@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "bars/bar_definition.h"
 #include "bars/bar_file.h"
 #include "bars/tbareditordialog.h"
+#include "common/bar_definition.h"
+#include "common/playback_state.h"
 #include "host/cp437.h"
-#include "playback/playback_state.h"
 #include "playback/playback_views.h"
 #include "playback/tbar_player.h"
 #include "tv/msgbox.h"

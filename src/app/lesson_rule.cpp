@@ -1,7 +1,7 @@
 #include "app/lesson_rule.h"
 
 #include "app/commands.h"
-#include "bars/bar_definition.h"
+#include "common/bar_definition.h"
 #include "host/cp437.h"
 #include "tv/msgbox.h"
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "bars/bar_definition.h"
+#include "common/bar_definition.h"
 #include "playback/tbar_player.h"
 
 namespace {

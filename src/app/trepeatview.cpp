@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "playback/playback_state.h"
+#include "common/playback_state.h"
 
 TRepeatView::TRepeatView(const TRect& bounds) : TView(bounds) { growMode = gfGrowHiX | gfGrowHiY; }
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "bars/bar_definition.h"
-#include "playback/playback_state.h"
+#include "common/bar_definition.h"
+#include "common/playback_state.h"
 #include "sound/sound_mode.h"
 
 int RecordingPhase = 0;

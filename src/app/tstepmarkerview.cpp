@@ -1,7 +1,7 @@
 #include "app/tstepmarkerview.h"
 
-#include "bars/bar_definition.h"
-#include "playback/playback_state.h"
+#include "common/bar_definition.h"
+#include "common/playback_state.h"
 
 namespace {
 constexpr int kShownSteps = 32;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "bars/user_messages.h"
+#include "common/user_messages.h"
 #include "dos/dos_files.h"
 #include "host/cp437.h"
 #include "tv/integer_text.h"

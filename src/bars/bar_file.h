@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "bars/bar_definition.h"
 #include "bars/text_file.h"
+#include "common/bar_definition.h"
 
 // The longest bar line: 8 columns of head and two per step.
 constexpr std::size_t kBarLineLength = 8 + 2 * kMaxSteps;

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "bars/bar_definition.h"
 #include "bars/bar_file.h"
-#include "bars/user_messages.h"
+#include "common/bar_definition.h"
+#include "common/user_messages.h"
 #include "dos/dos_printer.h"
 #include "tv/commands.h"
 #include "tv/msgbox.h"

@@ -3,13 +3,13 @@
 #include <memory>
 #include <string>
 
-#include "app/toptional_range_validator.h"
-#include "bars/bar_definition.h"
+#include "common/bar_definition.h"
 #include "host/cp437.h"
 #include "tv/integer_text.h"
 #include "tv/tbutton.h"
 #include "tv/tdialog.h"
 #include "tv/tinputline.h"
+#include "tv/toptional_range_validator.h"
 #include "tv/tprogram.h"
 #include "tv/tstatictext.h"
 

@@ -4,16 +4,16 @@
 #include <memory>
 #include <string>
 
-#include "bars/bar_definition.h"
 #include "bars/bar_editor_broadcasts.h"
 #include "bars/hihat_dialog.h"
 #include "bars/thihatbox.h"
 #include "bars/tprobabilitybar.h"
 #include "bars/tprobabilityinput.h"
 #include "bars/tstepnumberview.h"
+#include "common/bar_definition.h"
+#include "common/playback_state.h"
 #include "dos/bios_keyboard.h"
 #include "host/cp437.h"
-#include "playback/playback_state.h"
 #include "playback/tbar_player.h"
 #include "tv/msgbox.h"
 #include "tv/tbutton.h"

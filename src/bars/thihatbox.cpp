@@ -1,8 +1,8 @@
 #include "bars/thihatbox.h"
 
-#include "bars/bar_definition.h"
 #include "bars/bar_editor_broadcasts.h"
 #include "bars/tstepnumberview.h"
+#include "common/bar_definition.h"
 
 THiHatBox::THiHatBox(const TRect& bounds, TStepNumberView* numberView)
     : TCheckBoxes(bounds, {""}), NumberView(numberView) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "bars/bar_definition.h"
 #include "bars/bar_editor_broadcasts.h"
 #include "bars/tstepnumberview.h"
+#include "common/bar_definition.h"
 #include "tv/tgroup.h"
 
 namespace {

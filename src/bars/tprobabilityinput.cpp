@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "bars/bar_definition.h"
 #include "bars/bar_editor_broadcasts.h"
 #include "bars/tprobabilitybar.h"
 #include "bars/tstepnumberview.h"
+#include "common/bar_definition.h"
 #include "tv/integer_text.h"
 #include "tv/trangevalidator.h"
 

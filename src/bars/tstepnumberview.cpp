@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "bars/bar_definition.h"
 #include "bars/bar_editor_broadcasts.h"
+#include "common/bar_definition.h"
 #include "tv/tgroup.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "config/first_start.h"
 
-#include "bars/bar_definition.h"
+#include "common/bar_definition.h"
 #include "config/start_settings.h"
 #include "sound/sound_mode.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "bars/bar_definition.h"
+#include "common/bar_definition.h"
 #include "config/hex_setting.h"
 #include "config/settings_lines.h"
 #include "dos/dos_console.h"
@@ -11,8 +11,6 @@
 #include "sound/sb_detection.h"
 #include "sound/sound_mode.h"
 #include "tv/integer_text.h"
-
-StartSettingsRecord StartSettings;
 
 namespace {
 

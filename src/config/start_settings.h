@@ -7,22 +7,9 @@
 // Sections begin at a line containing "[name]"; a key's line is the first line of its section
 // that contains the key's text, and its value is everything after the first "=".
 
-#include <cstdint>
 #include <string_view>
 
-struct StartSettingsRecord {
-  bool MidiVocOk = false;  // the card allows sample and MIDI output
-  std::uint8_t SbIrq = 0;
-  std::uint16_t SbPort = 0;
-  std::uint8_t SbDma = 0;
-  std::int16_t SpeakerVocDelay = 0;  // empty wait-loop passes after each speaker sample block
-  std::int16_t MidiProgram = 0;
-  std::int16_t MidiNoteHiHat = 0;
-  std::int16_t MidiNoteSnare = 0;
-  std::int16_t MidiNoteBass = 0;
-};
-
-extern StartSettingsRecord StartSettings;
+#include "common/start_settings_record.h"
 
 constexpr std::string_view kSettingsFileName = "klopf.ini";
 

@@ -1,15 +1,13 @@
 #include "playback/millisecond_timer.h"
 
+#include "common/playback_state.h"
 #include "devices/device_access.h"
-#include "playback/playback_state.h"
 #include "playback/step_time.h"
 #include "sound/fm_rhythm.h"
 #include "sound/pc_speaker.h"
 #include "sound/play_voice.h"
 #include "sound/sound_mode.h"
 #include "sound/voice_outputs.h"
-
-MillisecondTimerValues MillisecondTimer;
 
 namespace {
 

@@ -5,17 +5,7 @@
 // (mode 2) interval, counted by PlaybackState.RepeatCounter. The interrupt never touches the
 // framework or the screen.
 
-#include <atomic>
-#include <cstdint>
-
-struct MillisecondTimerValues {
-  std::atomic<std::uint16_t> StepCountdown{0};    // ms until the next step may sound
-  std::atomic<std::uint16_t> RecordCountdown{0};  // a second countdown, for recording
-  std::atomic<std::uint8_t> ClickMode{0};         // 0 off, 1 every second, 2 every third interval
-  std::atomic<double> ClickTempo{0};              // quarter notes per minute of the click
-};
-
-extern MillisecondTimerValues MillisecondTimer;
+#include "common/millisecond_timer_values.h"
 
 // Hooks interrupt 8 and sets the 1 kHz rate (reload 1193).
 void InstallMillisecondTimer();

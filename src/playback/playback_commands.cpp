@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "playback/playback_state.h"
+#include "common/playback_state.h"
 #include "playback/playback_views.h"
 #include "playback/tbar_player.h"
 #include "sound/play_voice.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "bars/bar_definition.h"
+#include "common/bar_definition.h"
 #include "playback/tbar_player.h"
 
 RecordedTaps::RecordedTaps(int stepCount, std::uint16_t stepLength)

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "common/playback_state.h"
 #include "devices/device_access.h"
 #include "dos/dos_random.h"
 #include "playback/millisecond_timer.h"
-#include "playback/playback_state.h"
 #include "playback/playback_views.h"
 #include "playback/step_time.h"
 #include "sound/play_voice.h"

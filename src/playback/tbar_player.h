@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "bars/bar_definition.h"
+#include "common/bar_definition.h"
 
 class TBarPlayer {
  public:

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/toptional_range_validator.h"
 #include "tv/msgbox.h"
 #include "tv/tbutton.h"
 #include "tv/tdialog.h"
 #include "tv/tinputline.h"
 #include "tv/tlabel.h"
+#include "tv/toptional_range_validator.h"
 #include "tv/tprogram.h"
 #include "tv/tstatictext.h"
 

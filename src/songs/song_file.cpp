@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bars/text_file.h"
-#include "bars/user_messages.h"
+#include "common/user_messages.h"
 #include "dos/dos_files.h"
 #include "host/cp437.h"
 #include "playback/millisecond_timer.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "bars/bar_definition.h"
 #include "bars/bar_file.h"
+#include "common/bar_definition.h"
+#include "common/playback_state.h"
 #include "dos/bios_keyboard.h"
-#include "playback/playback_state.h"
 #include "playback/playback_views.h"
 #include "playback/tbar_player.h"
 #include "songs/song_commands.h"

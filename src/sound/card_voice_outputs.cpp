@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "config/start_settings.h"
+#include "common/start_settings_record.h"
 #include "devices/device_access.h"
 #include "sound/midi_drum_notes.h"
 #include "sound/midi_output.h"

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "bars/user_messages.h"
+#include "common/millisecond_timer_values.h"
+#include "common/user_messages.h"
 #include "dos/dos_console.h"
 #include "dos/dos_exit.h"
-#include "playback/millisecond_timer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "sound/midi_drum_notes.h"
 
-#include "config/start_settings.h"
+#include "common/start_settings_record.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "sound/midi_output.h"
 
-#include "config/start_settings.h"
-#include "playback/playback_state.h"
+#include "common/playback_state.h"
+#include "common/start_settings_record.h"
 #include "sound/sb_driver.h"
 
 namespace {

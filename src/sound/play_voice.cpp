@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "common/playback_state.h"
 #include "devices/device_access.h"
-#include "playback/playback_state.h"
 #include "sound/fm_rhythm.h"
 #include "sound/pc_speaker.h"
 #include "sound/sound_mode.h"

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <string>
 
-#include "bars/user_messages.h"
+#include "common/user_messages.h"
 #include "devices/device_access.h"
 #include "dos/dos_console.h"
 #include "sound/fatal_error.h"

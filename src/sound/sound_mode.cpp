@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "config/start_settings.h"
+#include "common/start_settings_record.h"
 #include "sound/voice_outputs.h"
 
 std::atomic<std::int16_t> SoundMode{0};

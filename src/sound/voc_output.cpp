@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "config/start_settings.h"
+#include "common/start_settings_record.h"
 #include "devices/device_access.h"
 #include "sound/pc_speaker.h"
 #include "sound/sb_driver.h"

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <set>
 
+#include "common/playback_state.h"
 #include "dos/dos_random.h"
 #include "playback/millisecond_timer.h"
 #include "playback/playback_commands.h"
-#include "playback/playback_state.h"
 #include "playback/playback_views.h"
 #include "program_test_support.h"
 #include "sound/sound_mode.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "common/playback_state.h"
 #include "config/start_settings.h"
 #include "devices/device_access.h"
 #include "playback/millisecond_timer.h"
-#include "playback/playback_state.h"
 #include "program_test_support.h"
 #include "sound/card_voice_outputs.h"
 #include "sound/midi_output.h"

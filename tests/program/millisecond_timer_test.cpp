@@ -3,7 +3,7 @@
 
 #include "playback/millisecond_timer.h"
 
-#include "playback/playback_state.h"
+#include "common/playback_state.h"
 #include "program_test_support.h"
 #include "sound/sound_mode.h"
 

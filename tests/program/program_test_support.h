@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bars/user_messages.h"
+#include "common/user_messages.h"
 #include "devices/device_access.h"
 
 namespace program_test {

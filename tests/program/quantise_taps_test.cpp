@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bars/bar_definition.h"
+#include "common/bar_definition.h"
 #include "playback/step_time.h"
 #include "playback/tbar_player.h"
 

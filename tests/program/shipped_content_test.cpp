@@ -8,9 +8,9 @@
 
 #include "app/can_open_file.h"
 #include "bars/bar_file.h"
+#include "common/playback_state.h"
 #include "dos/dos_random.h"
 #include "playback/millisecond_timer.h"
-#include "playback/playback_state.h"
 #include "playback/tbar_player.h"
 #include "program_test_support.h"
 #include "sound/sound_mode.h"

@@ -3,12 +3,12 @@
 
 #include "songs/song_playback.h"
 
-#include "bars/bar_definition.h"
 #include "bars/bar_file.h"
+#include "common/bar_definition.h"
+#include "common/playback_state.h"
 #include "dos/dos_random.h"
 #include "pc/keyboard.h"
 #include "playback/millisecond_timer.h"
-#include "playback/playback_state.h"
 #include "playback/playback_views.h"
 #include "playback/tbar_player.h"
 #include "songs/song_table.h"

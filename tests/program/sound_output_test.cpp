@@ -6,7 +6,7 @@
 #include "sound/play_voice.h"
 #include "sound/sound_mode.h"
 #include "sound/voice_outputs.h"
-#include "playback/playback_state.h"
+#include "common/playback_state.h"
 #include "program_test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <csignal>
 
-#include "bars/bar_definition.h"
+#include "common/bar_definition.h"
 #include "config/first_start.h"
 #include "config/hex_setting.h"
 #include "config/settings_lines.h"

@@ -5,7 +5,7 @@
 
 #include "dialog_keys.h"
 #include "host/cp437.h"
-#include "bars/bar_definition.h"
+#include "common/bar_definition.h"
 
 namespace {
 

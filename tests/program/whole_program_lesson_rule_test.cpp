@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "bars/bar_definition.h"
+#include "common/bar_definition.h"
 #include "dialog_keys.h"
 #include "host/cp437.h"
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "bars/bar_definition.h"
+#include "common/bar_definition.h"
+#include "common/playback_state.h"
 #include "dialog_keys.h"
 #include "host/cp437.h"
-#include "playback/playback_state.h"
 
 namespace {
 

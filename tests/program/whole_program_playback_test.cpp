@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "common/playback_state.h"
 #include "host/cp437.h"
-#include "playback/playback_state.h"
 #include "whole_program_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "playback/playback_state.h"
+#include "common/playback_state.h"
 #include "support/audio_analysis.h"
 #include "whole_program_support.h"
 

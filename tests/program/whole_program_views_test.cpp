@@ -1,6 +1,6 @@
 // The desktop's status views in the whole program: what the screen shows at their places.
 
-#include "playback/playback_state.h"
+#include "common/playback_state.h"
 #include "whole_program_support.h"
 
 namespace {

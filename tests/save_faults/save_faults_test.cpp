@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "bars/bar_definition.h"
+#include "common/bar_definition.h"
 #include "bars/bar_file.h"
 #include "bars/bar_list_printing.h"
 #include "config/start_settings.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "playback/playback_state.h"
+#include "common/playback_state.h"
 #include "sound/midi_drum_notes.h"
 #include "sound/midi_output.h"
 

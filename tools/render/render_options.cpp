@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "playback/playback_state.h"
+#include "common/playback_state.h"
 #include "sound/sound_mode.h"
 
 const char* const kRenderUsage =

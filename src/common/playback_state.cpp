@@ -1,4 +1,4 @@
-#include "playback/playback_state.h"
+#include "common/playback_state.h"
 
 PlaybackSettingsRecord PlaybackSettings;
 PlaybackStateRecord PlaybackState;

@@ -1,4 +1,4 @@
-#include "bars/user_messages.h"
+#include "common/user_messages.h"
 
 #include <cstdio>
 #include <string>

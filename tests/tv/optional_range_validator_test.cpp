@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/toptional_range_validator.h"
+#include "tv/toptional_range_validator.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "bars/bar_definition.h"
+#include "common/bar_definition.h"
 
 BarRecord BarDefinition;
 std::string BarFileName;

@@ -1,4 +1,4 @@
-#include "app/toptional_range_validator.h"
+#include "tv/toptional_range_validator.h"
 
 bool TOptionalRangeValidator::isValid(std::string_view text) {
   if (text.find_first_not_of(' ') == std::string_view::npos) return true;

@@ -1,0 +1,3 @@
+#include "common/millisecond_timer_values.h"
+
+MillisecondTimerValues MillisecondTimer;
