@@ -23,6 +23,12 @@ std::string numberedLines(int count, const std::string& end) {
 constexpr int kFirstTextRow = 8;
 constexpr int kLastTextRow = 19;
 
+// The help file that F1 opens, put in place once the installation check has found the shipped
+// one: a changed shipped file would end the program at the check, before the desktop.
+void ReplaceHelpFileAfterTheCheck(WholeProgram& program, const std::string& text) {
+  program.at(kDesktopUpMs - 10, [&program, text] { program.writeFile("ALLGEM.HLP", text); });
+}
+
 std::string textRow(const TextScreen& screen, int row) {
   std::string text = screen.text(row, 1, 77);
   return text.substr(0, text.find_last_not_of(' ') + 1);
@@ -30,7 +36,7 @@ std::string textRow(const TextScreen& screen, int row) {
 
 TEST(WholeProgramTextWindowsTest, AHelpFileOf300LinesScrollsToItsLastLineAndNoFurther) {
   WholeProgram program;
-  program.writeFile("ALLGEM.HLP", numberedLines(300, "\r\n"));
+  ReplaceHelpFileAfterTheCheck(program, numberedLines(300, "\r\n"));
   double at = kDesktopUpMs;
   program.type(at, kKeyF1);
   const double openMs = at + 300;
@@ -56,7 +62,7 @@ TEST(WholeProgramTextWindowsTest, AHelpFileOf300LinesScrollsToItsLastLineAndNoFu
 // Every usual line end counts, and so does a last line without one.
 TEST(WholeProgramTextWindowsTest, LinesEndedByLfCrOrNothingAreShownAsLines) {
   WholeProgram program;
-  program.writeFile("ALLGEM.HLP", "eins\ncr lf\r\ndrei\rvier ohne Ende");
+  ReplaceHelpFileAfterTheCheck(program, "eins\ncr lf\r\ndrei\rvier ohne Ende");
   program.type({{kDesktopUpMs, kKeyF1}, {kDesktopUpMs + 400, kKeyAltX}, {kDesktopUpMs + 1400, kKeyEnter}});
   ASSERT_EQ(program.run(), 0);
   const TextScreen& screen = program.screenAt(kDesktopUpMs + 300);
@@ -71,7 +77,7 @@ TEST(WholeProgramTextWindowsTest, LinesEndedByLfCrOrNothingAreShownAsLines) {
 TEST(WholeProgramTextWindowsTest, WindowsOpenWhileABarPlaysOn) {
   WholeProgram program;
   program.writeFile("klopf.ini", ShippedSettings("FM"));
-  program.writeFile("ALLGEM.HLP", numberedLines(30, "\r\n"));
+  ReplaceHelpFileAfterTheCheck(program, numberedLines(30, "\r\n"));
   const double helpMs = kDesktopUpMs + 500;
   const double settingsMs = helpMs + 500;
   const double stopMs = settingsMs + 2000;
