@@ -87,6 +87,7 @@ TEST_P(JackAudioRateTest, ToneKeepsPitchAndLength) {
 
   JackTestClient listener(server.name());
   ASSERT_TRUE(listener.connect("klopf:out", listener.portName("in")));
+  testing::internal::CaptureStderr();
   std::atomic<std::int64_t> pulled{0};
   sink->start([&](float* samples, std::size_t frames) {
     for (std::size_t i = 0; i < frames; ++i) {
@@ -99,6 +100,13 @@ TEST_P(JackAudioRateTest, ToneKeepsPitchAndLength) {
   const auto pulledAtEnd = static_cast<double>(pulled.load());
   const std::vector<float> heard = listener.audio();
   sink->finish();
+  const std::string log = testing::internal::GetCapturedStderr();
+  // A refill that came too late (a loaded machine) held a cycle of the last sample.
+  unsigned long long lateRefills = 0;
+  for (auto at = log.find(" late refills"); at != std::string::npos; at = log.find(" late refills", at + 1)) {
+    const auto start = log.rfind(' ', at - 1) + 1;
+    lateRefills = std::stoull(log.substr(start, at - start));
+  }
 
   std::size_t first = 0;
   while (first < heard.size() && heard[first] == 0) ++first;
@@ -112,7 +120,8 @@ TEST_P(JackAudioRateTest, ToneKeepsPitchAndLength) {
   EXPECT_NEAR(pitches[pitches.size() / 2], 1000.0, 1.0);
   // What was pulled and not yet heard lies in the ring and in the cycle under way.
   const double heardAtMixerRate = static_cast<double>(heard.size() - first) * host::Mixer::kSampleRate / rate;
-  EXPECT_NEAR(pulledAtEnd, heardAtMixerRate, 4 * 256);
+  const double heldAtMixerRate = static_cast<double>(lateRefills) * 128 * host::Mixer::kSampleRate / rate;
+  EXPECT_NEAR(pulledAtEnd, heardAtMixerRate - heldAtMixerRate, 4 * 256) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, JackAudioRateTest, testing::Values(44100, 96000));
