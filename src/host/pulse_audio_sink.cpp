@@ -72,7 +72,6 @@ class PulseAudioSink : public AudioSink {
   static void onAnswerTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
   static void onWrite(pa_stream*, std::size_t bytes, void* self) { static_cast<PulseAudioSink*>(self)->feed(bytes); }
   static void onUnderflow(pa_stream*, void* self) { static_cast<PulseAudioSink*>(self)->grow(); }
-  static void onStarted(pa_stream*, void* self) { static_cast<PulseAudioSink*>(self)->playing_ = true; }
   static void onAttributesSet(pa_stream*, int success, void* self);
   static void onKeepUp(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
   static void onWake(pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* self);
@@ -99,7 +98,6 @@ class PulseAudioSink : public AudioSink {
   Pull pull_;
   KeepUp keepUp_;
   bool tuned_ = false;
-  bool playing_ = false;  // the server plays the stream (it does not wait for it to be filled)
   float lastSample_ = 0.0f;
   std::int64_t quietFrames_ = 0;
   unsigned underflows_ = 0;
@@ -175,7 +173,6 @@ bool PulseAudioSink::connectStream(std::string& error) {
   pa_stream_set_state_callback(stream_, &PulseAudioSink::onStreamState, this);
   pa_stream_set_write_callback(stream_, &PulseAudioSink::onWrite, this);
   pa_stream_set_underflow_callback(stream_, &PulseAudioSink::onUnderflow, this);
-  pa_stream_set_started_callback(stream_, &PulseAudioSink::onStarted, this);
   asked_.maxlength = static_cast<std::uint32_t>(-1);
   asked_.tlength = kStartPeriods * kPeriodFrames * kFrameBytes;
   asked_.prebuf = static_cast<std::uint32_t>(-1);
@@ -227,12 +224,10 @@ void PulseAudioSink::start(Pull pull) {
   pa_threaded_mainloop_unlock(mainloop_);
 }
 
-// The server wants `bytes`. It asks for more than the lead only to fill an empty stream (at the
-// start, after an underflow): the mix does not have that much yet, so what lies beyond the lead
-// is the last sample held, placed before the new sound. A request that comes early, before the
-// mix has all of it, is answered with what the mix has: the rest stays asked for, and the next
-// request brings it, so the sound runs on without a held sample. Not so while the stream waits
-// to be filled before it plays again: then every byte asked for is written.
+// The server wants `bytes`. It asks for more than one request only to fill an empty stream (at
+// the start, after an underflow): the mix does not have that much yet, so what lies beyond the
+// lead is the last sample held, placed before the new sound. A device whose clock runs a little
+// fast asks now and then for a sample more than the mix has: the machine holds the last one.
 void PulseAudioSink::feed(std::size_t bytes) {
   if (!tuned_) tuneThread();
   std::size_t frames = bytes / kFrameBytes;
@@ -246,28 +241,14 @@ void PulseAudioSink::feed(std::size_t bytes) {
     const std::size_t pulled = std::min(n, pullable);
     const std::size_t held = n - pulled;
     std::fill(out, out + held, lastSample_);
-    const std::size_t mixed = pull_(out + held, pulled);
+    if (pull_(out + held, pulled) < pulled) ++shortPulls_;
     pullable -= pulled;
-    const bool early = mixed < pulled;
-    if (early) ++shortPulls_;
-    const std::size_t written = early && playing_ ? held + mixed : n;
-    if (written == 0) {
-      pa_stream_cancel_write(stream_);
-      break;
-    }
-    noteQuiet(out, written);
-    lastSample_ = out[written - 1];
-    pa_stream_write(stream_, data, written * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE);
+    noteQuiet(out, n);
+    lastSample_ = out[n - 1];
+    pa_stream_write(stream_, data, n * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE);
     frames -= n;
-    if (written < n) break;
   }
   if (quietFrames_ >= kRestAfterFrames) rest();
-}
-
-// Counts the samples since the output last changed (silence, or a level held still).
-void PulseAudioSink::noteQuiet(const float* samples, std::size_t frames) {
-  const bool unchanged = std::all_of(samples, samples + frames, [this](float s) { return s == lastSample_; });
-  quietFrames_ = unchanged ? quietFrames_ + static_cast<std::int64_t>(frames) : 0;
 }
 
 // A request answered late is a dropout: the main loop's thread gets the real-time priority the
@@ -280,6 +261,12 @@ void PulseAudioSink::tuneThread() {
   const int refused = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
   std::fprintf(stderr, "klopf: audio: the stream's thread %s\n",
                refused == 0 ? "runs with real-time priority" : "runs without real-time priority (not allowed)");
+}
+
+// Counts the samples since the output last changed (silence, or a level held still).
+void PulseAudioSink::noteQuiet(const float* samples, std::size_t frames) {
+  const bool unchanged = std::all_of(samples, samples + frames, [this](float s) { return s == lastSample_; });
+  quietFrames_ = unchanged ? quietFrames_ + static_cast<std::int64_t>(frames) : 0;
 }
 
 void PulseAudioSink::rest() {
@@ -324,7 +311,6 @@ void PulseAudioSink::wake() {
 // Each underflow is a dropout a listener heard: queue a period more, up to the ceiling.
 void PulseAudioSink::grow() {
   ++underflows_;
-  playing_ = false;  // the server waits until the stream is filled again
   const std::uint32_t ceiling = kMostPeriods * kPeriodFrames * kFrameBytes;
   if (asked_.tlength >= ceiling) {
     std::fprintf(stderr, "klopf: audio: underflow %u, at the ceiling of %u frames\n", underflows_,
