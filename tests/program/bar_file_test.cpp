@@ -484,26 +484,17 @@ TEST_F(BarFileTest, TheIndexListsNumbersThatBeginWithADigitSortedAndOnce) {
 }
 
 TEST_F(BarFileTest, TheIndexHoldsEveryBarOfALargeFile) {
-  // 20,000 numbers of a digit and two letters, in descending order so that each goes in front.
-  const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  std::vector<std::string> numbers;
-  for (char digit = '9'; digit >= '0' && numbers.size() < 20000; --digit) {
-    for (auto a = letters.rbegin(); a != letters.rend() && numbers.size() < 20000; ++a) {
-      for (auto b = letters.rbegin(); b != letters.rend() && numbers.size() < 20000; ++b) {
-        numbers.push_back(std::string{digit, *a, *b});
-      }
-    }
+  const std::vector<std::string> numbers = program_test::ManyBarNumbers(20000);
+  std::string text;  // in descending order, so that each number goes in front of the index
+  for (auto number = numbers.rbegin(); number != numbers.rend(); ++number) {
+    text += *number + "   0 42\r\n        17\r\n        X \r\n";
   }
-  std::string text;
-  for (const std::string& number : numbers) text += number + "   0 42\r\n        17\r\n        X \r\n";
   WriteWholeFile(BarFileName, text);
   MessageLog log;
   BuildBarIndex();
-  ASSERT_EQ(BarIndex->count(), 20000);
-  EXPECT_EQ(*BarIndex->at(0), numbers.back());
-  EXPECT_EQ(*BarIndex->at(19999), numbers.front());
-  std::string last = numbers.back();
-  ReadBar(last);
+  EXPECT_EQ(IndexEntries(), numbers);
+  std::string first = numbers.front();  // the file's last bar
+  ReadBar(first);
   EXPECT_EQ(BarDefinition.SnareProbability[0], 42);
   EXPECT_TRUE(log.texts.empty());
 }

@@ -94,14 +94,10 @@ TEST(WholeProgramTextWindowsTest, WindowsOpenWhileABarPlaysOn) {
 // A bar file of 20,000 bars and a settings file of 20,000 more lines start the program, and the
 // settings window scrolls to the last line.
 TEST(WholeProgramTextWindowsTest, LargeFilesAreReadWhole) {
-  constexpr std::uint16_t kKeyCtrlPgDn = 0x7600;
   WholeProgram program;
   program.writeFile("klopf.ini", ShippedSettings("FM") + numberedLines(20000, "\r\n"));
   std::string bars = BarLines("014", {70, 10}, {95, 5}, "XX");
-  const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  for (int i = 0; i < 20000; ++i) {  // numbers of a digit and two letters, each once
-    bars += BarLines({static_cast<char>('1' + i / 2704), letters[i / 52 % 52], letters[i % 52]}, {1}, {2}, "X");
-  }
+  for (const std::string& number : ManyBarNumbers(20000)) bars += BarLines(number, {1}, {2}, "X");
   program.writeFile("config.tkt", bars);
   const double endMs = kDesktopUpMs + 600;
   program.type({{kDesktopUpMs, kKeyAltW}, {kDesktopUpMs + 300, kKeyCtrlPgDn}, {endMs + 10, kKeyAltX},
