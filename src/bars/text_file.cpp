@@ -1,11 +1,15 @@
 #include "bars/text_file.h"
 
+#include <algorithm>
+
 std::uint16_t LastTextIoResult = 0;
 
 namespace {
 
 constexpr std::size_t kBufferSize = 4096;
 constexpr char kCtrlZ = 0x1A;
+
+bool IsLineStop(char c) { return c == '\r' || c == '\n' || c == kCtrlZ; }
 
 bool Result(std::uint16_t code) {
   LastTextIoResult = code;
@@ -59,24 +63,28 @@ bool ReadLine(TextFile& file, std::string& line, std::size_t maxLength, std::str
     if (!Result(Fill(file))) return false;
     // The end of the file, or a Ctrl-Z that stays unread, ends the line.
     if (file.position >= file.buffer.size() || file.buffer[file.position] == kCtrlZ) return true;
-    const char c = file.buffer[file.position];
-    ++file.position;
-    if (raw != nullptr) raw->push_back(c);
-    file.lastLineUnended = true;
-    if (c == '\n') {
-      file.lastLineUnended = false;
-      return true;
+    // The characters up to the line's end, a Ctrl-Z or the end of the buffer, taken at once.
+    std::size_t stop = file.position;
+    while (stop < file.buffer.size() && !IsLineStop(file.buffer[stop])) ++stop;
+    if (stop > file.position) {
+      const std::size_t run = stop - file.position;
+      if (raw != nullptr) raw->append(file.buffer, file.position, run);
+      if (line.size() < maxLength) line.append(file.buffer, file.position, std::min(run, maxLength - line.size()));
+      file.position = stop;
+      file.lastLineUnended = true;
+      continue;
     }
+    const char c = file.buffer[file.position++];
+    if (raw != nullptr) raw->push_back(c);
+    file.lastLineUnended = false;
     if (c == '\r') {
-      file.lastLineUnended = false;
       if (!Result(Fill(file))) return false;
       if (file.position < file.buffer.size() && file.buffer[file.position] == '\n') {
         ++file.position;
         if (raw != nullptr) raw->push_back('\n');
       }
-      return true;
     }
-    if (line.size() < maxLength) line.push_back(c);
+    return true;
   }
 }
 

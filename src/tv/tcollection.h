@@ -1,10 +1,11 @@
 #pragma once
 // TCollection: an indexed list of owned items that grows as needed. It starts with room for
-// `limit` items and grows by `delta` when full; with a delta of 0 a full collection refuses
-// more items. Items are held by unique_ptr: removing one with atRemove hands it back to the
-// caller, the free family destroys it. A bad index or an overflow throws TCollectionError
-// naming the operation, the index and the count.
+// `limit` items and grows by `delta` when full, as far as memory goes; with a delta of 0 a full
+// collection refuses more items. Items are held by unique_ptr: removing one with atRemove
+// hands it back to the caller, the free family destroys it. A bad index or a refused item
+// throws TCollectionError naming the operation and the index.
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -12,9 +13,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-// The largest number of items a collection holds, as on the PC.
-inline constexpr int kMaxCollectionSize = 16380;
 
 class TCollectionError : public std::out_of_range {
  public:
@@ -50,7 +48,7 @@ class TCollection {
   void atInsert(int index, std::unique_ptr<T> item) {
     checkIndex(index, count() + 1, "atInsert");
     if (count() == limit_) {
-      if (delta_ <= 0 || limit_ >= kMaxCollectionSize) fail("atInsert", index, "collection full");
+      if (delta_ <= 0) fail("atInsert", index, "collection full");
       setLimit(limit_ + delta_);
     }
     items_.insert(items_.begin() + index, std::move(item));
@@ -111,12 +109,12 @@ class TCollection {
     return nullptr;
   }
 
-  // Room for `limit` items (never less than the count, never more than the maximum).
+  // Room for `limit` items (never less than the count).
   void setLimit(int limit) {
-    if (limit < count()) limit = count();
-    if (limit > kMaxCollectionSize) limit = kMaxCollectionSize;
-    limit_ = limit;
-    items_.reserve(static_cast<std::size_t>(limit_));
+    limit_ = std::max(limit, count());
+    // The storage at least doubles, so that growing by a small delta stays cheap for long lists.
+    const std::size_t wanted = static_cast<std::size_t>(limit_);
+    if (wanted > items_.capacity()) items_.reserve(std::max(wanted, 2 * items_.capacity()));
   }
 
  protected:

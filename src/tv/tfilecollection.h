@@ -8,6 +8,10 @@
 
 #include "tv/tsortedcollection.h"
 
+// The most entries a file list reads from one directory: a list to choose from by eye, kept in
+// sorted order entry by entry; a directory with more says "Too many files.".
+inline constexpr int kMaxFileListEntries = 16380;
+
 // One directory entry: its name (CP437), whether it is a directory, its size and time.
 struct TSearchRec {
   std::string name;
@@ -27,5 +31,5 @@ class TFileCollection : public TSortedCollection<TSearchRec> {
   // names match its last part and every subdirectory, with ".." below the root; hidden
   // (dot) entries are left out. False when more than `maxFiles` entries matched: the
   // collection then holds the first ones read.
-  bool readDirectory(std::string_view wildcardPath, int maxFiles = kMaxCollectionSize);
+  bool readDirectory(std::string_view wildcardPath, int maxFiles = kMaxFileListEntries);
 };

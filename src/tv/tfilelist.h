@@ -32,7 +32,7 @@ class TFileList : public TListViewer {
   const TFileCollection& files() const { return files_; }
 
   // The most entries a list shows.
-  int maxFiles = kMaxCollectionSize;
+  int maxFiles = kMaxFileListEntries;
 
  private:
   void announceFocused();

@@ -527,6 +527,22 @@ TEST_F(BarFileTest, TheIndexListsNumbersThatBeginWithADigitSortedAndOnce) {
   EXPECT_EQ(IndexEntries(), (std::vector<std::string>{"002", "014", "5 "}));
 }
 
+TEST_F(BarFileTest, TheIndexHoldsEveryBarOfALargeFile) {
+  const std::vector<std::string> numbers = program_test::ManyBarNumbers(20000);
+  std::string text;  // in descending order, so that each number goes in front of the index
+  for (auto number = numbers.rbegin(); number != numbers.rend(); ++number) {
+    text += *number + "   0 42\r\n        17\r\n        X \r\n";
+  }
+  WriteWholeFile(BarFileName, text);
+  MessageLog log;
+  BuildBarIndex();
+  EXPECT_EQ(IndexEntries(), numbers);
+  std::string first = numbers.front();  // the file's last bar
+  ReadBar(first);
+  EXPECT_EQ(BarDefinition.SnareProbability[0], 42);
+  EXPECT_TRUE(log.texts.empty());
+}
+
 TEST_F(BarFileTest, TheIndexOfAMissingFileIsEmptyAndTold) {
   MessageLog log;
   BuildBarIndex();

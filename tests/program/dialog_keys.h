@@ -16,6 +16,7 @@ constexpr std::uint16_t kKeyBackspace = 0x0E08;
 constexpr std::uint16_t kKeySpace = 0x3920;
 constexpr std::uint16_t kKeyDown = 0x5000;
 constexpr std::uint16_t kKeyPgDn = 0x5100;
+constexpr std::uint16_t kKeyCtrlPgDn = 0x7600;
 constexpr std::uint16_t kKeyF1 = 0x3B00;
 constexpr std::uint16_t kKeyF8 = 0x4200;
 constexpr std::uint16_t kKeyAltB = 0x3000;

@@ -54,6 +54,19 @@ inline std::string DosLines(const std::vector<std::string>& lines) {
   return text;
 }
 
+// `count` (at most 24,336) different bar numbers of a digit and two letters, "1AA", "1AB" ...,
+// in ascending byte order, for bar files far larger than the shipped ones.
+inline std::vector<std::string> ManyBarNumbers(int count) {
+  const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  const int n = static_cast<int>(letters.size());
+  std::vector<std::string> numbers;
+  for (int i = 0; i < count; ++i) {
+    numbers.push_back({static_cast<char>('1' + i / (n * n)), letters[static_cast<std::size_t>(i / n % n)],
+                       letters[static_cast<std::size_t>(i % n)]});
+  }
+  return numbers;
+}
+
 // Collects the texts of the message boxes while it lives and answers questions with `answer`.
 class MessageLog {
  public:

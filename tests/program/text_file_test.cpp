@@ -64,6 +64,27 @@ TEST(TextFileTest, LongLinesAreCutAndTheRestSkipped) {
   EXPECT_EQ(lines[1], "next");
 }
 
+TEST(TextFileTest, LinesAcrossTheReadBufferAndACtrlZInALine) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const std::string filler(4095, 'f');  // one byte short of a read buffer
+  const Case cases[] = {
+      {"CR LF split by the buffer's end", filler + "\r\nnext", {std::string(255, 'f'), "next"}},
+      {"a line over three buffers", std::string(10000, 'l') + "\nnext\n", {std::string(255, 'l'), "next"}},
+      {"a line ending at the buffer's end", std::string(4096, 'e'), {std::string(255, 'e')}},
+      {"Ctrl-Z inside a line", "ab\x1A" "cd\r\n", {"ab"}},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteWholeFile(dir.file("a.txt"), c.text);
+    EXPECT_EQ(ReadAllLines(dir.file("a.txt")), c.lines);
+  }
+}
+
 TEST(TextFileTest, WrittenLinesEndInCrLfAndSeekWritesTheBufferFirst) {
   ScratchDir dir;
   TextFile file;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "app/text_windows.h"
 #include "app/ttextviewer.h"
@@ -19,6 +20,12 @@ struct ViewerCase {
   std::string lastLine;
 };
 
+std::string NumberedLines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += "Zeile " + std::to_string(i) + "\r\n";
+  return text;
+}
+
 TEST(TextViewerTest, ReadsEveryLineAndSetsTheScrollLimit) {
   const ViewerCase cases[] = {
       {"empty file", "", 0, 0, ""},
@@ -27,6 +34,7 @@ TEST(TextViewerTest, ReadsEveryLineAndSetsTheScrollLimit) {
       {"a last line without an end", "eins\r\nletzte", 2, 6, "letzte"},
       {"LF and CR ends", "a\nbb\rccc\n", 3, 3, "ccc"},
       {"a line of 300 characters is cut to 255", std::string(300, 'z') + "\r\n", 1, 255, std::string(255, 'z')},
+      {"100,000 lines", NumberedLines(100000), 100000, 12, "Zeile 100000"},
   };
   const std::string path = testing_support::uniqueTempPath("viewer.txt");
   for (const ViewerCase& c : cases) {

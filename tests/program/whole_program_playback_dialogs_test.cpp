@@ -83,6 +83,24 @@ TEST(WholeProgramPlaybackDialogsTest, AFourCharacterNumberInTheListArrivesCutToT
   EXPECT_EQ(screen.text(8, 22, 5), " 123 ") << screen.dump();
 }
 
+// A list of 20,000 bars: Ctrl-PgDn reaches the last, which Space and O~K~ load.
+TEST(WholeProgramPlaybackDialogsTest, TheLastOf20000BarsIsChosenFromTheList) {
+  WholeProgram program;
+  const std::vector<std::string> numbers = ManyBarNumbers(20000);
+  std::string bars = BarLines("014", {70, 10}, {95, 5}, "XX");
+  for (const std::string& number : numbers) bars += BarLines(number, {1, 2, 3}, {4, 5, 6}, "X X");
+  program.writeFile("config.tkt", bars);
+  Values values;
+  DialogKeys keys(program, kDesktopUpMs);
+  keys.key(kKeyF8).wait(100).key(kKeyTab, kTabsToList).key(kKeyCtrlPgDn).key(kKeySpace).wait(100);
+  const double chosenMs = keys.now();
+  keys.key(kKeyEnter).wait(200).look(keep(values)).quit();
+  ASSERT_EQ(program.run(), 0);
+  EXPECT_EQ(program.screenAt(chosenMs).text(8, 23, 3), numbers.back()) << program.screenAt(chosenMs).dump();
+  EXPECT_EQ(values.bar, numbers.back());
+  EXPECT_EQ(BarDefinition.LastStep, 2);
+}
+
 // A number that is not in the file, answered "~N~ein": the bar stays, the other fields apply.
 TEST(WholeProgramPlaybackDialogsTest, ANewNumberAnsweredNoKeepsTheBarAndAppliesTheRest) {
   WholeProgram program;

@@ -97,6 +97,24 @@ TEST(WholeProgramTextWindowsTest, WindowsOpenWhileABarPlaysOn) {
   EXPECT_EQ(textRow(screen, 4), firstLine) << screen.dump();  // desktop row 3, inside the frame
 }
 
+// A bar file of 20,000 bars and a settings file of 20,000 more lines start the program, and the
+// settings window scrolls to the last line.
+TEST(WholeProgramTextWindowsTest, LargeFilesAreReadWhole) {
+  WholeProgram program;
+  program.writeFile("klopf.ini", ShippedSettings("FM") + numberedLines(20000, "\r\n"));
+  std::string bars = BarLines("014", {70, 10}, {95, 5}, "XX");
+  for (const std::string& number : ManyBarNumbers(20000)) bars += BarLines(number, {1}, {2}, "X");
+  program.writeFile("config.tkt", bars);
+  const double endMs = kDesktopUpMs + 600;
+  program.type({{kDesktopUpMs, kKeyAltW}, {kDesktopUpMs + 300, kKeyCtrlPgDn}, {endMs + 10, kKeyAltX},
+                {endMs + 1000, kKeyEnter}});
+  ASSERT_EQ(program.run(), 0);
+  const TextScreen& screen = program.screenAt(endMs);
+  EXPECT_TRUE(screen.shows("KLOPF.INI")) << screen.dump();
+  EXPECT_EQ(textRow(screen, 19), "Zeile 20000") << screen.dump();  // the window's last text row
+  EXPECT_TRUE(screen.shows("Takt 014")) << screen.dump();
+}
+
 TEST(WholeProgramTextWindowsTest, AMissingHelpFileSaysSoAndOpensNoWindow) {
   WholeProgram program;
   // Gone after the installation check has found it, as when it is removed during a run.

@@ -34,6 +34,14 @@ TEST(TCollection, GrowsByDeltaFromTheGivenLimit) {
   EXPECT_EQ(*c.at(5), 5);
 }
 
+TEST(TCollection, GrowsAsFarAsMemoryGoes) {
+  TCollection<int> c(5, 5);
+  for (int i = 0; i < 100000; ++i) c.insert(std::make_unique<int>(i));
+  EXPECT_EQ(c.count(), 100000);
+  EXPECT_EQ(c.limit(), 100000);
+  EXPECT_EQ(*c.at(99999), 99999);
+}
+
 TEST(TCollection, WithoutDeltaAFullCollectionRefuses) {
   TCollection<int> c(2, 0);
   c.insert(std::make_unique<int>(1));
