@@ -24,9 +24,9 @@ program_packages=(
   timgm6mb-soundfont     # small General MIDI sound font for it
   libsamplerate0-dev     # resampling of the card's sample output
   libasound2-dev         # ALSA sequencer MIDI output
-  # JACK audio and MIDI ports, and the server the tests start; libjack-jackd2-dev replaces
-  # the older libjack-dev that libfluidsynth-dev pulls in
-  jackd2 libjack-jackd2-dev
+  # JACK audio and MIDI ports; libjack-jackd2-dev replaces the older libjack-dev that
+  # libfluidsynth-dev pulls in
+  libjack-jackd2-dev
   libncurses-dev         # the terminal display
 )
 test_packages=(
@@ -37,6 +37,7 @@ test_packages=(
   tmux                   # end-to-end terminal tests
   pulseaudio             # a private sound server that the audio tests start
   pulseaudio-utils
+  jackd2                 # a private JACK server that the JACK tests start
   clang                  # the fuzz targets (libFuzzer with the sanitizers)
   libclang-rt-14-dev
 )
