@@ -377,6 +377,9 @@ void Machine::deliverPending(bool runEvents, bool justOne) {
     }
     self.cpuDepth = 1;
     self.inHandler = true;
+    // Before the handler: a waiter that sees what the handler changes goes on from this time,
+    // never from the tick before it.
+    lastDeliveredAt_ = delivery.requestedAt;
     const bool touchedBefore = self.handlerTouchedDevice;
     if (handler != nullptr) handler();
     if (delivery.line != 0) self.handlerTouchedDevice = touchedBefore;  // what counts is the timer's
@@ -384,7 +387,6 @@ void Machine::deliverPending(bool runEvents, bool justOne) {
     self.cpuDepth = 0;
     self.held = interrupted.held;
     self.last = interrupted.last;
-    lastDeliveredAt_ = delivery.requestedAt;
     ++delivered_;
     wakeSleepers();
     if (justOne) return;
