@@ -117,7 +117,9 @@ TEST_P(JackAudioRateTest, ToneKeepsPitchAndLength) {
   }
   ASSERT_GE(pitches.size(), 5u);
   std::nth_element(pitches.begin(), pitches.begin() + static_cast<std::ptrdiff_t>(pitches.size() / 2), pitches.end());
-  EXPECT_NEAR(pitches[pitches.size() / 2], 1000.0, 1.0);
+  // Within 0.5 %: a wrong rate is 8 % off or more; on a loaded machine cycles that came late
+  // bend some windows by a few hertz.
+  EXPECT_NEAR(pitches[pitches.size() / 2], 1000.0, 5.0) << log;
   // What was pulled and not yet heard lies in the ring and in the cycle under way.
   const double heardAtMixerRate = static_cast<double>(heard.size() - first) * host::Mixer::kSampleRate / rate;
   const double heldAtMixerRate = static_cast<double>(lateRefills) * 128 * host::Mixer::kSampleRate / rate;
