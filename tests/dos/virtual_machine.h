@@ -6,15 +6,13 @@
 #include <string>
 
 #include "devices/device_access.h"
+#include "support/quiet_machine.h"
 #include "dos/bios_video.h"
 
 class VirtualMachineTest : public testing::Test {
  protected:
   void SetUp() override {
-    pc::MachineConfig config;
-    config.clock = pc::ClockMode::Virtual;
-    config.audio = "null";
-    devices::UseMachine(std::make_unique<pc::Machine>(config));
+    testing_support::UseQuietMachine(pc::ClockMode::Virtual);
   }
   void TearDown() override { devices::UseMachine(nullptr); }
 };

@@ -11,6 +11,7 @@
 #include "app/drum_pads.h"
 #include "config/start_settings.h"
 #include "devices/device_access.h"
+#include "support/quiet_machine.h"
 #include "dos/bios_keyboard.h"
 #include "jack_test_client.h"
 #include "private_jack_server.h"
@@ -41,10 +42,7 @@ std::vector<std::uint16_t> ReadKeys(std::size_t count) {
 class JackDrumPadsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    pc::MachineConfig config;
-    config.clock = pc::ClockMode::Real;
-    config.audio = "null";
-    devices::UseMachine(std::make_unique<pc::Machine>(config));
+    testing_support::UseQuietMachine(pc::ClockMode::Real);
     saved_ = StartSettings;
     StartSettings.MidiNoteBass = 45;
     StartSettings.MidiNoteSnare = 50;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "devices/device_access.h"
+#include "support/quiet_machine.h"
 #include "host/midi_input_thread.h"
 #include "pc/midi_key_link.h"
 
@@ -27,10 +28,7 @@ pc::MidiNoteKeys Keys() {
 class MidiKeyLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    pc::MachineConfig config;
-    config.clock = pc::ClockMode::Real;
-    config.audio = "null";
-    devices::UseMachine(std::make_unique<pc::Machine>(config));
+    testing_support::UseQuietMachine(pc::ClockMode::Real);
   }
   void TearDown() override { devices::UseMachine(nullptr); }
 };

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "devices/device_access.h"
+#include "support/quiet_machine.h"
 #include "pc/keyboard.h"
 
 namespace {
@@ -28,10 +29,7 @@ void keyHandler() {
 class RealtimeMachineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    pc::MachineConfig config;
-    config.clock = pc::ClockMode::Real;
-    config.audio = "null";
-    devices::UseMachine(std::make_unique<pc::Machine>(config));
+    testing_support::UseQuietMachine(pc::ClockMode::Real);
     ticks = 0;
     keyInterrupts = 0;
     DisableInterrupts();
