@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/terminal_key_decoder.h"
+#include "host/terminal/terminal_key_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/midi_byte_parser.h"
+#include "host/midi/midi_byte_parser.h"
 #include "pc/midi_key_link.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/playback_state.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "playback/playback_views.h"
 #include "sound/sound_mode.h"
 #include "tv/integer_text.h"

@@ -7,7 +7,7 @@
 #include "bars/tbareditordialog.h"
 #include "common/bar_definition.h"
 #include "common/playback_state.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "playback/playback_views.h"
 #include "playback/tbar_player.h"
 #include "tv/msgbox.h"

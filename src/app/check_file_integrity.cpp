@@ -6,7 +6,7 @@
 #include "app/file_checksum.h"
 #include "dos/dos_console.h"
 #include "dos/dos_files.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 
 namespace {
 

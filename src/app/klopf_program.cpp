@@ -14,7 +14,7 @@
 #include "dos/dos_console.h"
 #include "dos/program_path.h"
 #include "dos/text_notice.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "sound/card_voice_outputs.h"
 #include "sound/fm_rhythm.h"
 #include "sound/sb_detection.h"

@@ -2,7 +2,7 @@
 
 #include "app/commands.h"
 #include "common/bar_definition.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "tv/msgbox.h"
 
 bool IsLessonFile(std::string_view barFileName) { return barFileName.find("LESSON") != std::string_view::npos; }

@@ -8,7 +8,7 @@
 #include "app/tbarnumberinput.h"
 #include "common/bar_definition.h"
 #include "common/playback_state.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "tv/integer_text.h"
 #include "tv/msgbox.h"
 #include "tv/tbutton.h"

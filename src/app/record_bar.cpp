@@ -10,7 +10,7 @@
 #include "common/bar_definition.h"
 #include "devices/device_access.h"
 #include "dos/bios_keyboard.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "playback/millisecond_timer.h"
 #include "common/playback_state.h"
 #include "playback/playback_views.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "config/start_settings.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "sound/midi_output.h"
 #include "sound/premixed_voices.h"
 #include "sound/sound_mode.h"

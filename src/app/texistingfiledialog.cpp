@@ -1,7 +1,7 @@
 #include "app/texistingfiledialog.h"
 
 #include "app/can_open_file.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "tv/msgbox.h"
 #include "tv/tfileinputline.h"
 

@@ -5,7 +5,7 @@
 
 #include "common/user_messages.h"
 #include "dos/dos_files.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "tv/integer_text.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "bars/text_file.h"
+#include "common/text_file.h"
 #include "common/bar_definition.h"
 
 // The longest bar line: 8 columns of head and two per step.

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/bar_definition.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "tv/integer_text.h"
 #include "tv/tbutton.h"
 #include "tv/tdialog.h"

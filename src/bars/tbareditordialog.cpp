@@ -13,7 +13,7 @@
 #include "common/bar_definition.h"
 #include "common/playback_state.h"
 #include "dos/bios_keyboard.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "playback/tbar_player.h"
 #include "tv/msgbox.h"
 #include "tv/tbutton.h"

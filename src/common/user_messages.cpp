@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "host/cp437.h"
+#include "text/cp437.h"
 
 namespace {
 

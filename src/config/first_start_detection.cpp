@@ -6,7 +6,7 @@
 #include "dos/bios_video.h"
 #include "dos/dos_console.h"
 #include "dos/text_notice.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "sound/sb_detection.h"
 
 namespace {

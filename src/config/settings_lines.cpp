@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "bars/text_file.h"
+#include "common/text_file.h"
 
 std::list<std::string> SettingsLines;
 

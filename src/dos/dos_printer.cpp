@@ -14,7 +14,7 @@
 #include "dos/dos_files.h"
 #include "dos/file_replacement.h"
 #include "dos/program_path.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 
 extern char** environ;
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "host/symbolic_links.h"
+#include "host/process/symbolic_links.h"
 
 namespace dos {
 namespace {

@@ -32,7 +32,7 @@
 #include <string_view>
 
 #include "dos/dos_files.h"
-#include "host/output_finishers.h"
+#include "host/process/output_finishers.h"
 
 namespace dos {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "devices/device_access.h"
-#include "host/terminal_session.h"
+#include "host/terminal/terminal_session.h"
 #include "pc/console_link.h"
 
 namespace dos {

@@ -1,5 +1,5 @@
 #pragma once
-// Connects the host display (host/terminal_display.h) to an emulated PC: the display reads the
+// Connects the host display (host/terminal/terminal_display.h) to an emulated PC: the display reads the
 // PC's screen (the mode, colour table and cursor of its VGA, the text cells at B800:0000 or the
 // pixels at A000:0000) and types the terminal's keys and mouse into its keyboard, raising the
 // keyboard's interrupt line so that a halted reader wakes at once.
@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "host/terminal_display.h"
+#include "host/terminal/terminal_display.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/vga.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "host/mixer.h"
+#include "host/audio/mixer.h"
 
 namespace pc {
 

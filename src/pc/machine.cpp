@@ -1,6 +1,6 @@
 #include "pc/machine.h"
 
-#include "host/thread_timeliness.h"
+#include "host/realtime/thread_timeliness.h"
 #include "pc/keyboard.h"
 
 #include <linux/futex.h>

@@ -33,8 +33,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/audio_sink.h"
-#include "host/mixer.h"
+#include "host/audio/audio_sink.h"
+#include "host/audio/mixer.h"
 #include "pc/emu_time.h"
 #include "pc/machine_config.h"
 #include "pc/memory.h"

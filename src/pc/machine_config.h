@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/audio_sink.h"
+#include "host/audio/audio_sink.h"
 
 namespace pc {
 

@@ -1,6 +1,6 @@
 // The devices that a PC of this program has besides its core chips, put on every new machine.
 
-#include "host/midi_sink.h"
+#include "host/midi/midi_sink.h"
 #include "pc/blaster_settings.h"
 #include "pc/dma_controller.h"
 #include "pc/keyboard.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Connects a host MIDI input (host/midi_input.h) to an emulated PC's keyboard: the note-on of a
+// Connects a host MIDI input (host/midi/midi_input.h) to an emulated PC's keyboard: the note-on of a
 // note that the key table names (velocity above 0, any channel) is typed as that key, as a key
 // typed at the terminal is, and raises the keyboard's interrupt line at the time the note's
 // last byte arrived from the device, so that a reader halted in WaitForInterrupt goes on at
@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "host/midi_byte_parser.h"
-#include "host/midi_input.h"
+#include "host/midi/midi_byte_parser.h"
+#include "host/midi/midi_input.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 

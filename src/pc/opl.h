@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/mixer.h"
+#include "host/audio/mixer.h"
 #include "pc/machine.h"
 #include "pc/port_device.h"
 

@@ -28,10 +28,10 @@
 #include <memory>
 #include <vector>
 
-#include "host/midi_byte_parser.h"
-#include "host/midi_sink.h"
-#include "host/mixer.h"
-#include "host/resampler.h"
+#include "host/midi/midi_byte_parser.h"
+#include "host/midi/midi_sink.h"
+#include "host/audio/mixer.h"
+#include "host/audio/resampler.h"
 #include "pc/blaster_settings.h"
 #include "pc/dma_controller.h"
 #include "pc/machine.h"

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "host/mixer.h"
+#include "host/audio/mixer.h"
 #include "pc/pit.h"
 #include "pc/port_device.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "songs/song_editor.h"
 #include "songs/song_file.h"
 #include "songs/song_table.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "bars/text_file.h"
+#include "common/text_file.h"
 #include "common/user_messages.h"
 #include "dos/dos_files.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "playback/millisecond_timer.h"
 #include "songs/song_table.h"
 #include "sound/fatal_error.h"

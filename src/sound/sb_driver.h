@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/cp437.h"
+#include "text/cp437.h"
 
 constexpr std::uint16_t kDspResetPort = 0x6;       // base + : 1, then 0
 constexpr std::uint16_t kDspReadDataPort = 0xA;    // base + : the DSP's answer

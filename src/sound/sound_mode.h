@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/cp437.h"
+#include "text/cp437.h"
 
 constexpr std::int16_t smVoc = 1;         // premixed samples on the Sound Blaster through DMA
 constexpr std::int16_t smFm = 2;          // the FM chip's rhythm section

@@ -7,7 +7,7 @@
 
 #include "dos/dos_console.h"
 #include "dos/dos_files.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "sound/fatal_error.h"
 
 namespace {

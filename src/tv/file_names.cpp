@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dos/dos_files.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "tv/tbutton.h"
 #include "tv/tdesktop.h"
 #include "tv/tdialog.h"

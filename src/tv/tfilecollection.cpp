@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "dos/dos_files.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "tv/file_names.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "tv/tlabel.h"
 #include "tv/tscrollbar.h"
 
-#include "host/cp437.h"
+#include "text/cp437.h"
 
 namespace {
 

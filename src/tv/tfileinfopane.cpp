@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "tv/tfilelist.h"
 
 namespace {

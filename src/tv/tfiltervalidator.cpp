@@ -1,6 +1,6 @@
 #include "tv/tfiltervalidator.h"
 
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "tv/msgbox.h"
 
 TFilterValidator::TFilterValidator(std::string_view validChars) {

@@ -1,6 +1,6 @@
 #include "tv/trangevalidator.h"
 
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "tv/integer_text.h"
 #include "tv/msgbox.h"
 

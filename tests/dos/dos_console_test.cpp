@@ -6,7 +6,7 @@
 #include "dos/bios_keyboard.h"
 #include "dos/bios_video.h"
 #include "dos/dos_console.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "virtual_machine.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/midi_input.h"
-#include "host/midi_input_thread.h"
+#include "host/midi/midi_input.h"
+#include "host/midi/midi_input_thread.h"
 #include "support/temp_path.h"
 
 namespace {

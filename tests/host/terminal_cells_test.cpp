@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "host/terminal_cells.h"
-#include "host/terminal_colors.h"
+#include "host/terminal/terminal_cells.h"
+#include "host/terminal/terminal_colors.h"
 
 namespace {
 

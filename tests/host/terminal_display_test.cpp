@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal_display.h"
+#include "host/terminal/terminal_display.h"
 #include "support/temp_path.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal_key_decoder.h"
+#include "host/terminal/terminal_key_decoder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/terminal_writer.h"
+#include "host/terminal/terminal_writer.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "host/audio_sink.h"
+#include "host/audio/audio_sink.h"
 #include "support/temp_path.h"
 #include "support/wav_reader.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/mixer.h"
+#include "host/audio/mixer.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/audio_sink.h"
+#include "host/audio/audio_sink.h"
 #include "support/pulse_server.h"
 #include "support/temp_path.h"
 

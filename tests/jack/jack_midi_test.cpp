@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "host/audio_sink.h"
-#include "host/jack_midi_input.h"
-#include "host/midi_sink.h"
-#include "host/mixer.h"
+#include "host/audio/audio_sink.h"
+#include "host/midi/jack_midi_input.h"
+#include "host/midi/midi_sink.h"
+#include "host/audio/mixer.h"
 #include "jack_test_client.h"
 #include "private_jack_server.h"
 

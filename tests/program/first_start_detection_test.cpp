@@ -13,7 +13,7 @@
 #include "devices/device_access.h"
 #include "dos/bios_keyboard.h"
 #include "dos/bios_video.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "program_test_support.h"
 #include "sound/sb_detection.h"
 #include "sound/sound_mode.h"

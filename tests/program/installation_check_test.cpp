@@ -9,7 +9,7 @@
 #include "app/check_installation.h"
 #include "app/file_checksum.h"
 #include "dos/bios_video.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "pc/keyboard.h"
 #include "program_test_support.h"
 

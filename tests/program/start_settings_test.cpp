@@ -14,7 +14,7 @@
 #include "dos/bios_keyboard.h"
 #include "dos/bios_video.h"
 #include "dos/file_replacement.h"
-#include "bars/text_file.h"
+#include "common/text_file.h"
 #include "program_test_support.h"
 #include "sound/sound_mode.h"
 

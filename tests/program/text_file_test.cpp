@@ -1,6 +1,6 @@
 // DOS names on this host and the text file operations with their I/O results.
 
-#include "bars/text_file.h"
+#include "common/text_file.h"
 
 #include "dos/dos_files.h"
 #include "dos/program_path.h"

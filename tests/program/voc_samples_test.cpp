@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dos/bios_video.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "program_test_support.h"
 #include "sound/premixed_voices.h"
 #include "sound/voc_file.h"

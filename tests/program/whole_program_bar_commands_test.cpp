@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dialog_keys.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 
 namespace {
 

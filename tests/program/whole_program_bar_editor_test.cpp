@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "whole_program_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "dialog_keys.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "common/bar_definition.h"
 
 namespace {

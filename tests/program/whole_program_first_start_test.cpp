@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "whole_program_support.h"
 
 namespace {

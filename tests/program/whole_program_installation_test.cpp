@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "whole_program_support.h"
 
 namespace {

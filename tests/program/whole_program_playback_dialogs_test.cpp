@@ -7,7 +7,7 @@
 #include "common/bar_definition.h"
 #include "common/playback_state.h"
 #include "dialog_keys.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 
 namespace {
 

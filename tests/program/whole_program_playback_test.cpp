@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "common/playback_state.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "whole_program_support.h"
 
 namespace {

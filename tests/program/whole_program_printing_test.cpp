@@ -2,7 +2,7 @@
 // KLOPF_PRINTER names (a file appended to, or a command piped into), the bars in the order of
 // the bar index, the current bar the same afterwards, and the box of a printer that fails.
 
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "whole_program_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "songs/song_table.h"
 #include "whole_program_support.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "pc/vga.h"
 #include "splash/splash_buffer.h"
 #include "whole_program_support.h"

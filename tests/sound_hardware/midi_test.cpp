@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/midi_byte_parser.h"
-#include "host/midi_file_sink.h"
+#include "host/midi/midi_byte_parser.h"
+#include "host/midi/midi_file_sink.h"
 #include "sound_hardware_support.h"
 #include "support/temp_path.h"
 #include "support/audio_analysis.h"

@@ -16,7 +16,7 @@
 #include "dos/bios_keyboard.h"
 #include "dos/bios_video.h"
 #include "dos/virtual_machine.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "tv/tapplication.h"
 #include "tv/tdesktop.h"
 #include "tv/tmenubar.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/cp437.h"
+#include "text/cp437.h"
 
 namespace {
 

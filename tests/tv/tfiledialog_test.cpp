@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "controls_fixture.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "tv/file_names.h"
 #include "tv/history_list.h"
 #include "tv/tfiledialog.h"

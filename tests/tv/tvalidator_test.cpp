@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/cp437.h"
+#include "text/cp437.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "dos_text.h"
 
 #include "content_error.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 
 namespace contentgen {
 

@@ -14,7 +14,7 @@
 #include "dos/bios_video.h"
 #include "dos/dos_console.h"
 #include "dos/terminal_console.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/midi_file_sink.h"
+#include "host/midi/midi_file_sink.h"
 #include "pc/emu_time.h"
 
 class MidiStepRecorder {

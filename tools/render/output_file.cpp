@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/symbolic_links.h"
+#include "host/process/symbolic_links.h"
 #include "render_options.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "host/output_finishers.h"
+#include "host/process/output_finishers.h"
 
 class OutputFile {
  public:

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "tinfoview.h"
 #include "tlinesviewer.h"
 #include "tv/msgbox.h"

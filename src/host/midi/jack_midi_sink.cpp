@@ -1,0 +1,72 @@
+#include "host/midi/jack_midi_sink.h"
+
+#include <jack/midiport.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <stdexcept>
+
+#include "host/jack/jack_client.h"
+#include "host/realtime/timed_bytes_ring.h"
+
+namespace host {
+namespace {
+
+constexpr std::size_t kRingBytes = 65536;
+
+std::int64_t steadyNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+class JackMidiSink : public MidiSink, private JackPortUser {
+ public:
+  JackMidiSink() {
+    std::string error;
+    client_ = JackClient::open(error);
+    if (!client_) throw std::runtime_error(error);
+    port_ = client_->addPort("midi_out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, *this, error);
+    if (port_ == nullptr) throw std::runtime_error(error);
+  }
+  ~JackMidiSink() override { client_->removePort(port_); }
+
+  // The emulated clock runs with the host's, trailing it by the waking thread's lag: the least
+  // distance seen between a message's time and the host clock at its sending is the closest
+  // estimate of where the emulated clock's zero lies on the host's.
+  void send(const MidiMessage& message, std::int64_t time) override {
+    emulatedZero_ = std::min(emulatedZero_, steadyNanos() - time);
+    const std::int64_t due = time + emulatedZero_ + client_->outputLeadNanos();
+    ring_.push(due, message.bytes.data(), message.bytes.size());  // a full ring: the server has stopped
+  }
+
+ private:
+  // JACK's real-time thread: the messages due in this cycle, each at its frame; one that is
+  // late goes out at the cycle's start, and none ever before the one it followed.
+  void processCycle(const JackCycle& cycle) override {
+    void* buffer = jack_port_get_buffer(port_, cycle.frames);
+    jack_midi_clear_buffer(buffer);
+    std::int64_t earliest = 0;
+    std::int64_t due = 0;
+    std::size_t count = 0;
+    while (ring_.front(due, count)) {
+      const std::int64_t frame = std::max(cycle.frameOfTime(due), earliest);
+      if (frame >= cycle.frames) break;
+      jack_midi_data_t* space = jack_midi_event_reserve(buffer, static_cast<jack_nframes_t>(frame), count);
+      if (space == nullptr) break;  // the cycle's buffer is full: the rest in the next
+      ring_.pop(due, space, count);
+      earliest = frame;
+    }
+  }
+
+  std::shared_ptr<JackClient> client_;
+  jack_port_t* port_ = nullptr;
+  std::int64_t emulatedZero_ = LLONG_MAX;  // the sending thread's
+  TimedBytesRing ring_{kRingBytes};        // hand-off to JACK's thread
+};
+
+}  // namespace
+
+std::unique_ptr<MidiSink> makeJackMidiSink() { return std::make_unique<JackMidiSink>(); }
+
+}  // namespace host

@@ -1,0 +1,15 @@
+#pragma once
+// MIDI out through JACK: a port "midi_out" of the client "klopf". Each message goes out in the
+// server's cycle at the frame of its emulated time, as far behind the present as the sound of
+// the same moment through the JACK audio output, so that a drum on MIDI sounds with the rest.
+
+#include <memory>
+
+#include "host/midi/midi_sink.h"
+
+namespace host {
+
+// Throws std::runtime_error when no JACK server answers or it refuses the port.
+std::unique_ptr<MidiSink> makeJackMidiSink();
+
+}  // namespace host
