@@ -1,0 +1,45 @@
+#pragma once
+// The practice settings of the dialog "Üben": hits timed, a click while playing, swing, a tempo
+// trainer and gap bars. Every one is off by default, and then playback, the screen, the files
+// and the port bytes are exactly the drum computer's own. Kept across starts in a file of their
+// own beside klopf.ini; klopf.ini is never touched by them.
+
+#include <cstdint>
+
+struct PracticeSettingsRecord {
+  // Time every hit of F9, F10 or a drum pad against the nearest step while a bar or song plays,
+  // and show the result after Esc.
+  bool TimeHits = false;
+  // F9 and F10 sound while playing (else they sound only while nothing plays).
+  bool HitsSound = false;
+
+  // The timer's click on the first step of every group of ClickEvery steps while playing.
+  bool ClickOn = false;
+  std::uint8_t ClickEvery = 4;  // 1..16
+
+  // The share of a pair of sixteenth steps that the first step takes, in percent: 50 is
+  // straight (the steps to the tick), up to 75.
+  std::uint8_t SwingPercent = 50;
+
+  // From TrainerStartTempo to TrainerEndTempo in steps of TrainerStep every TrainerEveryBars
+  // bars (up or down), then holding.
+  bool TrainerOn = false;
+  std::int16_t TrainerStartTempo = 80;
+  std::int16_t TrainerEndTempo = 120;
+  std::int16_t TrainerStep = 2;
+  std::int16_t TrainerEveryBars = 4;
+
+  // Play GapPlayBars bars, then keep time silently for GapSilentBars bars, again and again.
+  bool GapOn = false;
+  std::int16_t GapPlayBars = 4;
+  std::int16_t GapSilentBars = 4;
+};
+
+constexpr std::uint8_t kStraightSwing = 50;
+constexpr std::uint8_t kMostSwing = 75;
+constexpr std::uint8_t kMostClickEvery = 16;
+
+extern PracticeSettingsRecord PracticeSettings;
+
+// True when any setting changes what playback does (the hits' timing alone does not).
+bool PracticeChangesPlayback();
