@@ -7,9 +7,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,8 +25,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Exact in float and far from zero: value k of the pattern, 1..1000 over and over.
-float patternValue(std::uint64_t k) { return static_cast<float>(k % 1000 + 1) / 2048.0f; }
+// Value k of the pattern: exact in float, far from zero, and another for each sample of a test
+// (the pattern repeats after 2^20 samples, 21 s).
+constexpr double kPatternScale = 1 << 21;
+float patternValue(std::uint64_t k) { return static_cast<float>((k % (1 << 20) + 1) / kPatternScale); }
+std::uint64_t patternIndex(float value) { return static_cast<std::uint64_t>(std::lround(value * kPatternScale)) - 1; }
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
@@ -59,6 +66,41 @@ std::vector<float> recordMonitor(std::chrono::milliseconds length) {
   return samples;
 }
 
+// What the server played against what the mix gave (`pullStarts`: the pattern's index at the
+// start of each pull). From one sample of sound to the next the pattern goes on by one, with two
+// exceptions: the sink fills what it has not pulled of a request with its last sample, so that
+// sample may repeat where a pull begins; and where the server ran dry it played silence and
+// skipped what came too late, so the pattern may jump forward across silence. Anything else is a
+// fault: a sample doubled, samples lost, or the pattern going back.
+std::vector<std::string> faultsInOrder(const std::vector<float>& heard, const std::set<std::uint64_t>& pullStarts,
+                                       std::size_t& soundSamples) {
+  std::vector<std::string> faults;
+  std::optional<std::uint64_t> previous;
+  bool silenceBetween = false;
+  soundSamples = 0;
+  for (std::size_t at = 0; at < heard.size(); ++at) {
+    if (heard[at] == 0.0f) {
+      silenceBetween = true;
+      continue;
+    }
+    ++soundSamples;
+    const std::uint64_t k = patternIndex(heard[at]);
+    if (previous && k != *previous + 1) {
+      const std::string where = " at sample " + std::to_string(at) + " heard";
+      if (k == *previous && !pullStarts.contains(k + 1)) {
+        faults.push_back("sample " + std::to_string(k) + " doubled" + where);
+      } else if (k > *previous + 1 && !silenceBetween) {
+        faults.push_back("samples " + std::to_string(*previous + 1) + " to " + std::to_string(k - 1) + " lost" + where);
+      } else if (k < *previous) {
+        faults.push_back("sample " + std::to_string(k) + " after " + std::to_string(*previous) + where);
+      }
+    }
+    previous = k;
+    silenceBetween = false;
+  }
+  return faults;
+}
+
 TEST_F(PulseAudioSinkTest, WhatTheMixGivesReachesTheServerWholeAndInOrder) {
   ASSERT_TRUE(server_.answers());
   auto sink = open();
@@ -66,30 +108,20 @@ TEST_F(PulseAudioSinkTest, WhatTheMixGivesReachesTheServerWholeAndInOrder) {
   EXPECT_TRUE(sink->pullsSamples());
   EXPECT_GE(sink->latencyFrames(), 128);
   std::uint64_t next = 0;
+  std::set<std::uint64_t> pullStarts;  // the main loop's thread's until the sink has finished
   testing::internal::CaptureStderr();
   sink->start([&](float* out, std::size_t frames) {
+    pullStarts.insert(next);
     for (std::size_t i = 0; i < frames; ++i) out[i] = patternValue(next++);
     return frames;
   });
   const std::vector<float> heard = recordMonitor(1500ms);
   sink->finish();
   const std::string log = testing::internal::GetCapturedStderr();
-  // Before the first pull the server plays silence; every sample the mix gave comes through,
-  // none twice, none lost, but where the server ran dry: it plays silence and keeps its time
-  // (what comes too late is skipped), and the refill it asks for holds the last sample.
-  std::vector<float> sound;  // without the silence and the held samples
-  for (float s : heard) {
-    if (s != 0.0f && (sound.empty() || s != sound.back())) sound.push_back(s);
-  }
-  ASSERT_GT(sound.size(), 48000u);
-  std::size_t breaks = 0;
-  for (std::size_t i = 1; i < sound.size(); ++i) {
-    const auto k = static_cast<std::uint64_t>(sound[i - 1] * 2048.0f) - 1;
-    if (sound[i] != patternValue(k + 1)) ++breaks;
-  }
-  std::size_t underflows = 0;
-  for (auto at = log.find("underflow "); at != std::string::npos; at = log.find("underflow ", at + 1)) ++underflows;
-  EXPECT_LE(breaks, underflows) << log;
+  std::size_t soundSamples = 0;
+  const std::vector<std::string> faults = faultsInOrder(heard, pullStarts, soundSamples);
+  EXPECT_GT(soundSamples, 48000u);
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first: " << faults.front() << "\n" << log;
 }
 
 TEST_F(PulseAudioSinkTest, AutoTakesTheServerWhenItAnswers) {
