@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <optional>
 #include <set>
 #include <string>
@@ -176,6 +177,9 @@ TEST_F(PulseAudioSinkTest, SilenceLetsTheStreamRestAndTheNextSoundWakesIt) {
   sink->finish();
 }
 
+// A server that is there but silent is given two seconds; where none is there at all the sink
+// must neither wait for them nor start a server of its own. The bound is a watchdog far above
+// the few milliseconds the answer takes, and below those two seconds.
 TEST(PulseAudioSinkWithoutServerTest, NoServerIsAnErrorAtOnce) {
   const std::string empty = testing_support::uniqueTempPath("no_pulse_here");
   std::filesystem::create_directories(empty);
@@ -183,8 +187,14 @@ TEST(PulseAudioSinkWithoutServerTest, NoServerIsAnErrorAtOnce) {
   const std::string kept = old ? old : "";
   ::setenv("XDG_RUNTIME_DIR", empty.c_str(), 1);
   ::unsetenv("PULSE_SERVER");
-  std::string error;
-  EXPECT_EQ(host::makePulseAudioSink(error), nullptr);  // never starts a server of its own
+  auto attempt = std::async(std::launch::async, [] {
+    std::string error;
+    const bool opened = host::makePulseAudioSink(error) != nullptr;
+    return std::make_pair(opened, error);
+  });
+  EXPECT_EQ(attempt.wait_for(1500ms), std::future_status::ready) << "no answer within 1.5 s";
+  const auto [opened, error] = attempt.get();  // the environment stays until the attempt is over
+  EXPECT_FALSE(opened);
   EXPECT_FALSE(error.empty());
   if (old) {
     ::setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
