@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <typeinfo>
 #include <vector>
 
 #include "host/audio/audio_sink.h"
@@ -12,6 +13,13 @@
 #include "support/wav_reader.h"
 
 namespace {
+
+// The sink that takes over when no other can: the null sink itself, not a device or file sink.
+bool isTheNullSink(const host::AudioSink& sink) {
+  const auto null = host::makeNullAudioSink();
+  const host::AudioSink& reference = *null;
+  return typeid(sink) == typeid(reference);
+}
 
 // Without a server or device: one line for each sink tried, the last says there is no sound.
 TEST(AudioSinkTest, NoAudioDeviceGivesOneLineEachAndTheNullSink) {
@@ -28,7 +36,7 @@ TEST(AudioSinkTest, NoAudioDeviceGivesOneLineEachAndTheNullSink) {
     auto sink = host::makeAudioSink(c.setting);
     const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_NE(sink, nullptr);
-    EXPECT_FALSE(sink->pullsSamples()) << c.setting;
+    EXPECT_TRUE(isTheNullSink(*sink)) << c.setting;
     std::vector<std::string> lines;
     for (std::size_t at = 0, end; (end = err.find('\n', at)) != std::string::npos; at = end + 1) {
       lines.push_back(err.substr(at, end - at));
@@ -57,6 +65,13 @@ TEST(AudioSinkTest, UnwritableWavFileFallsBackToNullSink) {
   const std::string err = testing::internal::GetCapturedStderr();
   ASSERT_NE(sink, nullptr);
   EXPECT_NE(err.find("cannot create"), std::string::npos);
+  EXPECT_TRUE(isTheNullSink(*sink));
+  testing::internal::CaptureStderr();
+  const float samples[480] = {0.5f};
+  sink->write(samples, 480);
+  sink->finish();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // the sound goes nowhere, without a word
+  EXPECT_FALSE(std::filesystem::exists("/no/such/dir/x.wav"));
 }
 
 TEST(AudioSinkTest, WavSinkWritesWhatItIsFed) {
