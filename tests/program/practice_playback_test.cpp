@@ -27,15 +27,6 @@ namespace {
 
 using namespace program_test;
 
-void SetBar(int steps, std::uint8_t snare, std::uint8_t bass, char hiHat) {
-  BarDefinition = BarRecord{};
-  BarDefinition.BarNumber = "014";
-  BarDefinition.LastStep = static_cast<std::int16_t>(steps - 1);
-  BarDefinition.SnareProbability.fill(snare);
-  BarDefinition.BassProbability.fill(bass);
-  BarDefinition.HiHatMarks.fill(hiHat);
-}
-
 // 64-bit FNV-1a: a fingerprint of a whole trace.
 std::uint64_t Fingerprint(const std::string& text) {
   std::uint64_t hash = 0xcbf29ce484222325ULL;
