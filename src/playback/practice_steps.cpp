@@ -76,6 +76,6 @@ PracticeStep PlanCountInStep(int index) {
 }
 
 void RememberStepOnset(const PracticeStep& plan, std::uint8_t step) {
-  onsets[played % kRememberedOnsets] = {devices::TheMachine().now(), plan.Bar, step, plan.Silent, plan.CountIn};
+  onsets[played % kRememberedOnsets] = {devices::TheMachine().now(), plan.Bar, step, plan.Silent, plan.CountIn, plan.Click};
   ++played;
 }

@@ -4,16 +4,16 @@
 //
 // A practice run begins when playback starts from the top (cmStart with the position at step
 // 0 of the first repetition, the bar editor's trial play, a song) and counts its bars from 0,
-// across a song's rows. Under the gap setting bars GapPlayBars.. of every GapPlayBars +
-// GapSilentBars are gap bars: their steps run and are timed, nothing of their drums sounds.
+// across a song's rows. Under the gap setting the last GapSilentBars of every GapPlayBars +
+// GapSilentBars bars are gap bars: their steps run and are timed, nothing of their drums sounds.
 // Swing shapes each pair of steps of a bar (steps 0 and 1, 2 and 3 ...; the last step of a bar
 // of an odd number of steps stays straight); the click sounds on steps 0, N, 2N ... of each bar
 // and the eight count-in steps, 10 ms of 1 kHz on the PC speaker in every sound mode, and the
 // step's drums follow it.
 //
 // The hit timing reads the onsets: for each step played (count-in included), the emulated
-// time at which it sounded, with swing, human error and a click before it; in a gap bar the
-// time at which it would have sounded. Steps played outside the step driver and the count-in
+// time at which its drums sounded, with swing, human error and a click before them; in a gap
+// bar the time at which they would have sounded. Steps played outside the step driver and the count-in
 // (recording's playback) are remembered too, as bar -1 like the count-in.
 
 #include <cstddef>
@@ -28,7 +28,13 @@ struct StepOnset {
   std::uint8_t Step = 0;  // the step of the bar (CurrentStep)
   bool GapBar = false;    // a gap bar's step: nothing of it sounded
   bool CountIn = false;
+  bool Clicked = false;   // the click began kPracticeClickMs before At
 };
+
+// The click: 10 ms of 1 kHz on the PC speaker, which the drums of the other sound modes leave
+// free.
+constexpr unsigned kPracticeClickMs = 10;
+constexpr std::uint16_t kPracticeClickHz = 1000;
 
 // How many steps have been played since the program started, each remembered in turn.
 std::uint64_t StepOnsetsPlayed();
@@ -66,7 +72,7 @@ struct PracticeStep {
   // The time of this step when a straight step lasts `stepTime` ms.
   std::uint16_t StepTimeMs(std::uint16_t stepTime) const;
 };
-// Step `step` of the current bar in the run's current bar.
+// Step `step` of BarDefinition in the practice run's current bar.
 PracticeStep PlanBarStep(std::uint8_t step);
 // Step `index` (0..7) of the count-in.
 PracticeStep PlanCountInStep(int index);

@@ -24,11 +24,7 @@ std::uint16_t WithJitter(std::uint16_t stepTime) {
   return static_cast<std::uint16_t>(std::clamp<int>(stepTime + jitter, 0, 0xFFFF));
 }
 
-// The practice click: 10 ms of 1 kHz on the PC speaker, which no other mode's drums use; in the
-// speaker modes the drums follow it there.
-constexpr std::uint16_t kPracticeClickHz = 1000;
-constexpr unsigned kPracticeClickMs = 10;
-
+// In the speaker modes the drums follow the click on the speaker.
 void SoundPracticeClick() {
   SpeakerTone(kPracticeClickHz);
   DelayMs(kPracticeClickMs);

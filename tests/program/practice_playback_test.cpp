@@ -282,6 +282,7 @@ TEST(StepOnsetsTest, EachStepsOnsetIsTheEmulatedTimeItSounds) {
     EXPECT_EQ(IsGapBar(bar), bar % 3 == 2);
     const double ms = static_cast<double>(onset.At) / 1e6;
     const bool clicked = (countIn ? static_cast<int>(i) : step) % 3 == 0;
+    EXPECT_EQ(onset.Clicked, clicked);
     if (i > 0) {
       EXPECT_TRUE(onTick(clicked ? ms - 10 : ms)) << ms;
     }
