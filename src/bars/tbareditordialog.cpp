@@ -14,6 +14,7 @@
 #include "common/playback_state.h"
 #include "dos/bios_keyboard.h"
 #include "text/cp437.h"
+#include "playback/practice_steps.h"
 #include "playback/tbar_player.h"
 #include "tv/msgbox.h"
 #include "tv/tbutton.h"
@@ -179,11 +180,12 @@ void TBarEditorDialog::insertStep() {
   message(this, evBroadcast, cmGridRefresh, this);
 }
 
-// Plays from a fresh roll of the edited bar; the key that ends it stays in the keyboard buffer
-// and then acts on the editor.
+// Plays from a fresh roll of the edited bar, a practice run of its own; the key that ends it
+// stays in the keyboard buffer and then acts on the editor.
 void TBarEditorDialog::tryBar() {
   PlaybackState.CurrentStep = 0;
   PlaybackState.RepeatCounter = 0;
+  BeginPracticeRun(PracticeRunKind::Bar);
   while (!dos::KeyWaiting()) PlayNextStep(player_);
   PlaybackState.CurrentStep = 0;
   PlaybackState.RepeatCounter = 0;

@@ -4,6 +4,7 @@
 
 #include "common/playback_state.h"
 #include "playback/playback_views.h"
+#include "playback/practice_steps.h"
 #include "playback/tbar_player.h"
 #include "sound/play_voice.h"
 
@@ -20,10 +21,17 @@ void StartPlayback(TBarPlayer& player) {
     PlaybackState.CurrentStep = 0;
     PlaybackState.RepeatCounter = 0;
   }
+  // From the top a practice run begins (paused in between, it goes on).
+  if (!PlaybackState.Playing && PlaybackState.CurrentStep == 0 && PlaybackState.RepeatCounter == 0) {
+    BeginPracticeRun(PracticeRunKind::Bar);
+  }
   if (!PlaybackState.Playing && PlaybackSettings.CountIn) {
     player.SnareRow[PlaybackState.CurrentStep] = ' ';
     player.BassRow[PlaybackState.CurrentStep] = ' ';
-    for (int step = 0; step < kCountInSteps; ++step) player.PlayStep(PlaybackSettings.Tempo);
+    for (int step = 0; step < kCountInSteps; ++step) {
+      player.NextStep = PlanCountInStep(step);
+      player.PlayStep(PlaybackSettings.Tempo);
+    }
   }
   PlaybackState.Playing = true;
 }

@@ -5,7 +5,8 @@
 class TBarPlayer;
 
 // cmStart: with CountIn, and not yet playing, eight steps of count-in on CurrentStep (its
-// rolled drums blanked first), then Playing.
+// rolled drums blanked first), then Playing. Started from the top (step 0 of the first
+// repetition), it begins a practice run, at the trainer's start tempo when that is on.
 void StartPlayback(TBarPlayer& player);
 // cmStop: back to step 0 of the first repetition, Playing off; no sound is cut off.
 void StopPlayback();

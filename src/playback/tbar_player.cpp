@@ -1,6 +1,7 @@
 #include "playback/tbar_player.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/playback_state.h"
 #include "devices/device_access.h"
@@ -8,6 +9,7 @@
 #include "playback/millisecond_timer.h"
 #include "playback/playback_views.h"
 #include "playback/step_time.h"
+#include "sound/pc_speaker.h"
 #include "sound/play_voice.h"
 
 namespace {
@@ -20,6 +22,13 @@ std::uint16_t WithJitter(std::uint16_t stepTime) {
   const int humanError = std::max<int>(PlaybackSettings.HumanError, 0);
   const int jitter = static_cast<int>(dos::Random(static_cast<std::uint32_t>(2 * humanError + 1))) - humanError;
   return static_cast<std::uint16_t>(std::clamp<int>(stepTime + jitter, 0, 0xFFFF));
+}
+
+// In the speaker modes the drums follow the click on the speaker.
+void SoundPracticeClick() {
+  SpeakerTone(kPracticeClickHz);
+  DelayMs(kPracticeClickMs);
+  SpeakerOff();
 }
 
 }  // namespace
@@ -56,14 +65,18 @@ void TBarPlayer::Roll() {
 }
 
 void TBarPlayer::PlayStep(double tempo) {
+  const PracticeStep plan = std::exchange(NextStep, PracticeStep{});
   stepTime_ = StepTimeMs(tempo, stepTime_);
-  const std::uint16_t countdown = WithJitter(stepTime_);
+  const std::uint16_t countdown = WithJitter(plan.StepTimeMs(stepTime_));
   // The countdown drops by one a tick: it cannot reach 0 before the tick it stands at.
   const std::uint16_t left = MillisecondTimer.StepCountdown.load();
   WaitUntil([] { return MillisecondTimer.StepCountdown.load() == 0; }, left > 0 ? left - 1u : 0u);
   MillisecondTimer.StepCountdown.store(countdown);
+  // The countdown runs meanwhile: a click before the drums does not stretch the step.
+  if (plan.Click) SoundPracticeClick();
   const std::size_t step = PlaybackState.CurrentStep;
-  PlayVoice(BassRow[step], SnareRow[step], BarDefinition.HiHatMarks[step]);
+  RememberStepOnset(plan, static_cast<std::uint8_t>(step));
+  if (!plan.Silent) PlayVoice(BassRow[step], SnareRow[step], BarDefinition.HiHatMarks[step]);
 }
 
 bool NextStepMustWait() { return !PlaybackState.Playing || MillisecondTimer.StepCountdown.load() != 0; }
@@ -74,12 +87,14 @@ void PlayNextStep(TBarPlayer& player) {
     state.CurrentStep = 0;
     state.RepeatCounter = 0;
   }
+  if (state.CurrentStep == 0) BeginPracticeBar();
   if (state.CurrentStep == 0 && state.RepeatCounter == 0) {
     player.Roll();
     RedrawBarGrid();
     RedrawRepeat();
   }
   RedrawStepMarkers();
+  player.NextStep = PlanBarStep(state.CurrentStep);
   player.PlayStep(PlaybackSettings.Tempo);
   ++state.CurrentStep;
   if (state.CurrentStep == BarDefinition.LastStep + 1) {
@@ -90,5 +105,6 @@ void PlayNextStep(TBarPlayer& player) {
       RedrawRepeat();
     }
     state.CurrentStep = 0;
+    EndPracticeBar();
   }
 }

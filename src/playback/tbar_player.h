@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "common/bar_definition.h"
+#include "playback/practice_steps.h"
 
 class TBarPlayer {
  public:
@@ -20,7 +21,8 @@ class TBarPlayer {
   // Rolls a new pattern into both rows, step by step, the bass drum's test first.
   virtual void Roll();
   // Waits until the previous step has lasted its time, starts this step's time and sounds
-  // CurrentStep. A tempo of 0 or below keeps the step time of the last valid tempo.
+  // CurrentStep as NextStep says. A tempo of 0 or below keeps the step time of the last valid
+  // tempo.
   virtual void PlayStep(double tempo);
 
   DrumRow SnareRow{};
@@ -28,6 +30,9 @@ class TBarPlayer {
   // Whether the rows hold a pattern of the current bar: rolled, or taps written in by the
   // recording. Init clears it.
   bool HoldsPattern = false;
+  // How the next PlayStep plays its step under the practice settings: the step driver and the
+  // count-in say; PlayStep takes it and leaves the drum computer's own step in its place.
+  PracticeStep NextStep;
 
  private:
   std::uint16_t stepTime_;

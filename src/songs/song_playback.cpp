@@ -7,6 +7,8 @@
 #include "common/playback_state.h"
 #include "dos/bios_keyboard.h"
 #include "playback/playback_views.h"
+#include "playback/practice_steps.h"
+#include "playback/tempo_trainer.h"
 #include "playback/tbar_player.h"
 #include "songs/song_commands.h"
 #include "songs/song_table.h"
@@ -21,9 +23,11 @@ void BackToTheStart() {
 }
 
 // A row's tempo from a file may lie outside what the editor admits: above the fastest tempo
-// the row plays at the fastest, and a row without a tempo (0 or below) keeps the tempo in force.
-void SetRowTempo(std::int16_t tempo) {
-  if (tempo > 0) PlaybackSettings.Tempo = std::min<double>(tempo, kMaxTempo);
+// the row plays at the fastest, and a row without a tempo (0 or below) keeps the row tempo in
+// force. The tempo trainer adds its offset to it.
+void SetRowTempo(std::int16_t tempo, double& rowTempo) {
+  if (tempo > 0) rowTempo = std::min<double>(tempo, kMaxTempo);
+  PlaybackSettings.Tempo = TrainedRowTempo(rowTempo, PracticeBar());
 }
 
 bool EscPressed() { return dos::KeyWaiting() && static_cast<char>(dos::ReadKey() & 0xFF) == kEsc; }
@@ -44,10 +48,12 @@ bool PlayRow(TBarPlayer& player) {
 void PlaySong(TBarPlayer& player) {
   if (SongTable[0].Bar.empty()) ChooseAndLoadSong();
   BackToTheStart();
+  BeginPracticeRun(PracticeRunKind::Song);
+  double rowTempo = PlaybackSettings.Tempo;
   for (SongRow& row : SongTable) {
     if (row.Bar.empty() || row.Bar[0] == ' ') break;
     BarDefinition.BarNumber = row.Bar;
-    SetRowTempo(row.Tempo);
+    SetRowTempo(row.Tempo, rowTempo);
     PlaybackSettings.Repetitions = row.Repetitions;
     ReadBar(row.Bar);  // a missing bar makes the row's bar "014" for the rest of the run
     RedrawStatusInfo();

@@ -18,17 +18,9 @@ namespace {
 
 using program_test::FmRegisterWrite;
 using program_test::FmWrites;
+using program_test::SetBar;
 using program_test::TracedMachine;
 using program_test::TraceEntry;
-
-void SetBar(int steps, std::uint8_t snare, std::uint8_t bass, char hiHat) {
-  BarDefinition = BarRecord{};
-  BarDefinition.BarNumber = "014";
-  BarDefinition.LastStep = static_cast<std::int16_t>(steps - 1);
-  BarDefinition.SnareProbability.fill(snare);
-  BarDefinition.BassProbability.fill(bass);
-  BarDefinition.HiHatMarks.fill(hiHat);
-}
 
 // Records the roll and redraw requests, and where playback stood at each roll.
 class RecordingPlayer : public TBarPlayer, public PlaybackViews {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bar_definition.h"
 #include "common/user_messages.h"
 #include "devices/device_access.h"
 
@@ -65,6 +66,16 @@ inline std::vector<std::string> ManyBarNumbers(int count) {
                        letters[static_cast<std::size_t>(i % n)]});
   }
   return numbers;
+}
+
+// Makes BarDefinition bar "014" of `steps` steps, each with these probabilities and hi-hat mark.
+inline void SetBar(int steps, std::uint8_t snare, std::uint8_t bass, char hiHat) {
+  BarDefinition = BarRecord{};
+  BarDefinition.BarNumber = "014";
+  BarDefinition.LastStep = static_cast<std::int16_t>(steps - 1);
+  BarDefinition.SnareProbability.fill(snare);
+  BarDefinition.BassProbability.fill(bass);
+  BarDefinition.HiHatMarks.fill(hiHat);
 }
 
 // Collects the texts of the message boxes while it lives and answers questions with `answer`.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <optional>
+#include <utility>
 
 namespace testing_support {
 namespace {
@@ -91,35 +93,74 @@ std::vector<std::size_t> loudnessRises(const std::vector<float>& s, std::size_t 
   return found;
 }
 
+namespace {
+
+struct Peak {
+  double at;     // fractional sample
+  double value;  // the correlation there
+};
+
+// The best match of `pattern` within `search` samples of `around`, refined to a fraction of a
+// sample by a parabola through its neighbours; none when the window leaves the signal.
+std::optional<Peak> BestMatchNear(const std::vector<float>& s, const std::vector<float>& pattern, long around, long search) {
+  const long last = around + search;
+  if (around - search < 1 || last + static_cast<long>(pattern.size()) + 1 >= static_cast<long>(s.size())) return std::nullopt;
+  long best = around - search;
+  double bestValue = correlation(s, pattern, best);
+  for (long at = best + 1; at <= last; ++at) {
+    const double value = correlation(s, pattern, at);
+    if (value > bestValue) {
+      bestValue = value;
+      best = at;
+    }
+  }
+  const double before = correlation(s, pattern, best - 1);
+  const double after = correlation(s, pattern, best + 1);
+  const double curvature = before - 2 * bestValue + after;
+  const double offset = curvature < 0 ? 0.5 * (before - after) / curvature : 0.0;
+  return Peak{static_cast<double>(best) + offset, bestValue};
+}
+
+// The first stroke, which starts from silence above `threshold`: where it begins and its first
+// `templateLength` samples.
+std::optional<std::pair<long, std::vector<float>>> FirstStroke(const std::vector<float>& s, float threshold,
+                                                                std::size_t templateLength) {
+  const auto coarse = onsets(s, threshold, templateLength);
+  if (coarse.empty() || coarse[0] + templateLength >= s.size()) return std::nullopt;
+  const long first = static_cast<long>(coarse[0]);
+  return std::make_pair(first, std::vector<float>(s.begin() + first, s.begin() + first + static_cast<long>(templateLength)));
+}
+
+}  // namespace
+
 std::vector<double> strokeOnsets(const std::vector<float>& s, float threshold, double expectedSpacing,
                                  std::size_t templateLength, long search) {
-  const auto coarse = onsets(s, threshold, templateLength);
-  if (coarse.empty() || coarse[0] + templateLength >= s.size()) return {};
-  const long first = static_cast<long>(coarse[0]);
-  const std::vector<float> pattern(s.begin() + first, s.begin() + first + static_cast<long>(templateLength));
-  const double itself = correlation(s, pattern, first);
-  std::vector<double> found = {static_cast<double>(first)};
+  const auto first = FirstStroke(s, threshold, templateLength);
+  if (!first) return {};
+  const std::vector<float>& pattern = first->second;
+  const double itself = correlation(s, pattern, first->first);
+  std::vector<double> found = {static_cast<double>(first->first)};
   double spacing = expectedSpacing;
   for (;;) {
-    const long expected = std::lround(found.back() + spacing);
-    const long last = expected + search;
-    if (expected - search < 1 || last + static_cast<long>(templateLength) + 1 >= static_cast<long>(s.size())) break;
-    long best = expected - search;
-    double bestValue = correlation(s, pattern, best);
-    for (long at = best + 1; at <= last; ++at) {
-      const double value = correlation(s, pattern, at);
-      if (value > bestValue) {
-        bestValue = value;
-        best = at;
-      }
-    }
-    if (bestValue < 0.5 * itself) break;  // no stroke here
-    const double before = correlation(s, pattern, best - 1);
-    const double after = correlation(s, pattern, best + 1);
-    const double curvature = before - 2 * bestValue + after;
-    const double offset = curvature < 0 ? 0.5 * (before - after) / curvature : 0.0;
-    found.push_back(static_cast<double>(best) + offset);
+    const std::optional<Peak> peak = BestMatchNear(s, pattern, std::lround(found.back() + spacing), search);
+    if (!peak || peak->value < 0.5 * itself) break;  // no stroke here
+    found.push_back(peak->at);
     spacing = found.back() - found[found.size() - 2];
+  }
+  return found;
+}
+
+std::vector<double> strokeOnsetsAt(const std::vector<float>& s, float threshold, const std::vector<double>& expected,
+                                   std::size_t templateLength, long search) {
+  const auto first = FirstStroke(s, threshold, templateLength);
+  if (!first || expected.empty()) return {};
+  const std::vector<float>& pattern = first->second;
+  const double itself = correlation(s, pattern, first->first);
+  std::vector<double> found = {static_cast<double>(first->first)};
+  for (std::size_t k = 1; k < expected.size(); ++k) {
+    const double around = static_cast<double>(first->first) + expected[k] - expected[0];
+    const std::optional<Peak> peak = BestMatchNear(s, pattern, std::lround(around), search);
+    found.push_back(peak && peak->value >= 0.5 * itself ? peak->at : std::nan(""));
   }
   return found;
 }

@@ -36,4 +36,12 @@ std::vector<std::size_t> loudnessRises(const std::vector<float>& s, std::size_t 
 std::vector<double> strokeOnsets(const std::vector<float>& s, float threshold, double expectedSpacing,
                                  std::size_t templateLength = 480, long search = 960);
 
+// Onsets, in fractional samples, of like strokes that should begin at `expected` (sample
+// positions; only their distances from the first count): the first stroke starts from silence
+// above `threshold` and gives the pattern, as for strokeOnsets, and each later one is the best
+// match within `search` samples of where the first one and the expected distance point. NaN
+// where nothing there correlates half as well as the pattern with itself.
+std::vector<double> strokeOnsetsAt(const std::vector<float>& s, float threshold, const std::vector<double>& expected,
+                                   std::size_t templateLength = 480, long search = 96);
+
 }  // namespace testing_support

@@ -205,6 +205,24 @@ TEST_F(RenderTest, ASongOfTwoRowsPlaysEachRowAtItsTempo) {
   EXPECT_NEAR(static_cast<double>(wav.samples.size()), (32 * 125 + 32 * 250) / kTimerHz * wav.sampleRate, 2);
 }
 
+// The practice flags: a bar swung 60 %, the trainer from 120 to 140 in one step after the first
+// bar, and a gap bar after each bar, whose steps count in the summary but sound nothing.
+TEST_F(RenderTest, SwingTheTrainerAndGapBarsShapeTheStepsInTheMidiFile) {
+  const RunResult run = render("--bar 014 --bars 4 --mode fm --db --swing 60 --trainer 120/140/20/1 --gap 1/1 --seed 1 "
+                               "--midi out.mid out.wav");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("64 steps in FM"), std::string::npos) << run.out;
+  const auto ticks = stepTicks(noteOns(slurp(dir / "out.mid")));
+  ASSERT_EQ(ticks.size(), 32u);  // bars 0 and 2 sound, bars 1 and 3 are gap bars
+  for (std::size_t k = 1; k < ticks.size(); ++k) {
+    // Tempo 120: a pair of 250 timer ticks, 150 and 100; 140: 214, 128 and 86.
+    const int timerTicks = k < 16 ? (k % 2 == 1 ? 150 : 100) : k == 16 ? 100 + 8 * 214 : (k % 2 == 1 ? 128 : 86);
+    EXPECT_NEAR(static_cast<double>(ticks[k] - ticks[k - 1]), timerTicks / kTimerHz * kTicksPerSecond, 1) << "step " << k;
+  }
+  const auto wav = testing_support::readWav((dir / "out.wav").string());
+  EXPECT_NEAR(static_cast<double>(wav.samples.size()), (8 * 250 + 24 * 214) / kTimerHz * wav.sampleRate, 2);
+}
+
 TEST_F(RenderTest, KlopfIniGivesTheBarFileAndTheSoundModeAndItsNoticesAreWarnings) {
   std::ofstream(dir / "klopf.ini", std::ios::binary)
       << "[SBSlot]\r\nSound=SPEAKER\r\nPort=0X0220\r\n[Files]\r\nConfig=ZUFALL.TKT\r\n[Midi]\r\nM_HH=42 \r\n";
@@ -432,6 +450,9 @@ TEST_F(RenderTest, RefusalsGiveOneLineAndExitCode2AndLeaveNoFile) {
       {"--bar-file none.tkt out.wav", "", "klopf-render: cannot read the bar file none.tkt\n"},
       {"plain/out.wav", "", "klopf-render: cannot write plain/out.wav: Not a directory\n"},
       {"--midi plain/out.mid out.wav", "", "klopf-render: cannot write plain/out.mid: Not a directory\n"},
+      {"--swing 80 out.wav", "", "klopf-render: --swing takes a whole number from 50 to 75, not \"80\"\n"},
+      {"--trainer 80/120 out.wav", "", "klopf-render: --trainer takes START/END/STEP/BARS, e.g. 80/120/2/4, not \"80/120\"\n"},
+      {"--gap 4/0 out.wav", "", "klopf-render: --gap's silent takes a whole number from 1 to 1000, not \"0\"\n"},
       {"--mode voc out.wav", "Bass.voc", ""},
   };
   for (const Case& c : cases) {

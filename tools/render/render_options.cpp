@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -12,11 +13,17 @@ const char* const kRenderUsage =
     "Usage: klopf-render [--bar-file FILE] (--bar NUMBER | --song FILE.sng) [--bars N] [--tempo T]\n"
     "                    [--repetitions N] [--mode voc|fm|speaker|midi|speaker-voc] [--db]\n"
     "                    [--simultaneous] [--human-error MS] [--count-in] [--accent BEAT/CYCLE]\n"
-    "                    [--seed N] [--midi OUT.mid] OUT.wav\n"
+    "                    [--click N] [--swing PERCENT] [--trainer START/END/STEP/BARS]\n"
+    "                    [--gap PLAY/SILENT] [--seed N] [--midi OUT.mid] OUT.wav\n"
     "       klopf-render --help | --version\n"
     "Renders a bar or a song of KLOPF in the current directory to a WAV file (48 kHz, 16 bits,\n"
     "mono) and, with --midi, a Standard MIDI File of the drums (channel 10). Defaults: the bar\n"
-    "file and sound mode of klopf.ini, bar 014, 8 bars, tempo 80, 4 repetitions.\n";
+    "file and sound mode of klopf.ini, bar 014, 8 bars, tempo 80, 4 repetitions.\n"
+    "Practice: --click N clicks on the first step of every N (1..16); --swing PERCENT gives the\n"
+    "first step of each pair of steps that share of the two (50..75, 50 is straight); --trainer\n"
+    "plays a bar from START to END (20..220) in steps of STEP every BARS bars and adds that to\n"
+    "each row's tempo of a song (--tempo then plays no part for a bar); --gap plays PLAY bars,\n"
+    "then keeps time silently for SILENT bars, again and again.\n";
 
 namespace {
 
@@ -52,6 +59,29 @@ std::int16_t Mode(std::string_view text) {
     if (m.name == text) return m.mode;
   }
   throw RenderError("--mode takes voc, fm, speaker, midi or speaker-voc, not \"" + std::string(text) + "\"");
+}
+
+// The whole numbers of a value written as A/B/..., each in its range.
+struct Part {
+  const char* name;
+  long long low, high;
+  int* target;
+};
+void SlashedNumbers(std::string_view option, std::string_view text, std::string_view form, std::initializer_list<Part> parts) {
+  std::vector<std::string_view> pieces;
+  for (std::size_t at = 0;;) {
+    const std::size_t slash = text.find('/', at);
+    pieces.push_back(text.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at));
+    if (slash == std::string_view::npos) break;
+    at = slash + 1;
+  }
+  if (pieces.size() != parts.size()) {
+    throw RenderError(std::string(option) + " takes " + std::string(form) + ", not \"" + std::string(text) + "\"");
+  }
+  std::size_t index = 0;
+  for (const Part& part : parts) {
+    *part.target = static_cast<int>(WholeNumber(std::string(option) + "'s " + part.name, pieces[index++], part.low, part.high));
+  }
 }
 
 void Accent(std::string_view text, RenderOptions& options) {
@@ -103,6 +133,16 @@ RenderOptions ParseRenderOptions(int argc, const char* const* argv) {
     else if (name == "--human-error") options.humanError = static_cast<int>(WholeNumber(name, value(), 0, 20));
     else if (name == "--count-in") flag(options.countIn);
     else if (name == "--accent") Accent(value(), options);
+    else if (name == "--click") options.clickEvery = static_cast<int>(WholeNumber(name, value(), 1, 16));
+    else if (name == "--swing") options.swing = static_cast<int>(WholeNumber(name, value(), 50, 75));
+    else if (name == "--trainer") {
+      options.trainer = true;
+      SlashedNumbers(name, value(), "START/END/STEP/BARS, e.g. 80/120/2/4",
+                     {{"start", 20, 220, &options.trainerStart}, {"end", 20, 220, &options.trainerEnd},
+                      {"step", 1, 200, &options.trainerStep}, {"bars", 1, 1000, &options.trainerEveryBars}});
+    } else if (name == "--gap")
+      SlashedNumbers(name, value(), "PLAY/SILENT, e.g. 4/4",
+                     {{"play", 1, 1000, &options.gapPlayBars}, {"silent", 1, 1000, &options.gapSilentBars}});
     else if (name == "--seed") options.seed = static_cast<std::uint32_t>(WholeNumber(name, value(), 0, 0xFFFFFFFFLL));
     else if (name == "--midi") options.midiPath = value();
     else throw RenderError("unknown option " + std::string(name) + "; see klopf-render --help");

@@ -27,6 +27,12 @@ struct RenderOptions {
   bool countIn = false;
   int accentBeat = 0;  // 0: no accents
   int accentCycle = 16;
+  // The practice settings: the click every N steps, swing, the tempo trainer, gap bars.
+  int clickEvery = 0;  // 0: no click
+  int swing = 50;      // percent of a pair for its first step; 50 is straight
+  bool trainer = false;
+  int trainerStart = 80, trainerEnd = 120, trainerStep = 2, trainerEveryBars = 4;
+  int gapPlayBars = 0, gapSilentBars = 0;  // 0: no gap bars
   std::optional<std::uint32_t> seed;
   std::string midiPath;  // empty: no MIDI file
   std::string wavPath;

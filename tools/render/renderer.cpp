@@ -33,6 +33,8 @@
 #include "playback/millisecond_timer.h"
 #include "playback/playback_commands.h"
 #include "common/playback_state.h"
+#include "common/practice_settings.h"
+#include "playback/practice_steps.h"
 #include "playback/step_time.h"
 #include "playback/tbar_player.h"
 #include "progress_bar.h"
@@ -147,12 +149,19 @@ struct Piece {
   std::function<void(TBarPlayer&)> play;
 };
 
+// The fastest tempo a piece at `tempo` reaches: the trainer may take it up to its end tempo.
+double FastestTempo(double tempo, const RenderOptions& options) {
+  if (!options.trainer) return tempo;
+  return std::min(tempo + std::max(options.trainerEnd - options.trainerStart, 0), kMaxTempo);
+}
+
 Piece BarPiece(const RenderOptions& options) {
   Piece piece;
   const std::uint64_t steps = static_cast<std::uint64_t>(options.bars) * CheckBar(options.bar, "");
   piece.what = "bar " + options.bar + " of " + ShownBarFileName();
   piece.steps = steps + (options.countIn ? kCountInSteps : 0);
-  piece.leastMs = static_cast<double>(piece.steps) * StepTimeMs(options.tempo, kStartStepTimeMs);
+  const double tempo = options.trainer ? options.trainerStart : options.tempo;
+  piece.leastMs = static_cast<double>(piece.steps) * StepTimeMs(FastestTempo(tempo, options), kStartStepTimeMs);
   piece.play = [steps](TBarPlayer& player) {
     StartPlayback(player);  // the count-in, when it is on
     for (std::uint64_t step = 0; step < steps; ++step) PlayNextStep(player);
@@ -173,7 +182,7 @@ Piece SongPiece(const RenderOptions& options) {
     const std::uint64_t rowSteps = static_cast<std::uint64_t>(std::max<int>(row.Repetitions, 0)) * barSteps;
     if (row.Tempo > 0) tempo = std::min<double>(row.Tempo, kMaxTempo);
     piece.steps += rowSteps;
-    piece.leastMs += static_cast<double>(rowSteps) * StepTimeMs(tempo, kStartStepTimeMs);
+    piece.leastMs += static_cast<double>(rowSteps) * StepTimeMs(FastestTempo(tempo, options), kStartStepTimeMs);
   }
   piece.what = "song " + options.song + " (" + std::to_string(rows) + " rows) of " + ShownBarFileName();
   piece.play = [](TBarPlayer& player) { PlaySong(player); };
@@ -190,6 +199,25 @@ void ApplyPlaybackOptions(const RenderOptions& options) {
   PlaybackSettings.CountIn = options.countIn;
   PlaybackSettings.AccentBeat = static_cast<std::int16_t>(options.accentBeat);
   PlaybackSettings.AccentCycle = static_cast<std::int16_t>(options.accentCycle);
+  PracticeSettings = PracticeSettingsRecord{};
+  PracticeSettingsRecord& practice = PracticeSettings;
+  practice.SwingPercent = static_cast<std::uint8_t>(options.swing);
+  if (options.clickEvery > 0) {
+    practice.ClickOn = true;
+    practice.ClickEvery = static_cast<std::uint8_t>(options.clickEvery);
+  }
+  if (options.trainer) {
+    practice.TrainerOn = true;
+    practice.TrainerStartTempo = static_cast<std::int16_t>(options.trainerStart);
+    practice.TrainerEndTempo = static_cast<std::int16_t>(options.trainerEnd);
+    practice.TrainerStep = static_cast<std::int16_t>(options.trainerStep);
+    practice.TrainerEveryBars = static_cast<std::int16_t>(options.trainerEveryBars);
+  }
+  if (options.gapPlayBars > 0) {
+    practice.GapOn = true;
+    practice.GapPlayBars = static_cast<std::int16_t>(options.gapPlayBars);
+    practice.GapSilentBars = static_cast<std::int16_t>(options.gapSilentBars);
+  }
 }
 
 std::uint32_t DrawSeed() { return std::random_device{}(); }
@@ -251,10 +279,11 @@ RenderSummary Render(const RenderOptions& options) {
     if (machine.now() - origin > kLongestWav) FailRender(kTooLong);
     if (recorder) recorder->voiceSounded(code, machine.now());
     progress.stepPlayed();
-    ++summary.steps;
   });
 
+  const std::uint64_t stepsBefore = StepOnsetsPlayed();  // a gap bar's steps sound nothing but count
   piece.play(player);
+  summary.steps = StepOnsetsPlayed() - stepsBefore;
   while (MillisecondTimer.StepCountdown.load() != 0) WaitForInterrupt();  // the last step lasts its time
   const pc::EmuTime end = machine.now();
 
