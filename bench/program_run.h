@@ -28,6 +28,11 @@ class ProgramDirectory {
 // Switches on a PC on that clock whose sound goes to `audio` (a KLOPF_AUDIO value).
 pc::Machine& SwitchOnMachine(pc::ClockMode clock, const std::string& audio = "null");
 
+// Waits on another thread than the program's until its desktop is up: the program's 1 kHz timer
+// runs (start-up takes about 2.5 s: FM set-up, the start picture and its fade), and 300 ms more.
+// Keys typed before would fill the buffer.
+void WaitForDesktop(pc::Machine& machine);
+
 // Types a key (a PC key code, tv/event.h): into the keyboard buffer, with the keyboard's interrupt. From any thread, or
 // from a scheduler callback with `locked` (the bus lock is held there already).
 void TypeKey(pc::Machine& machine, std::uint16_t code, bool locked = false);

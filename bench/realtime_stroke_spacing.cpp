@@ -43,7 +43,6 @@ using namespace std::chrono_literals;
 constexpr double kStrokeMs = 84.0;
 constexpr double kGoalMs = 0.05;
 constexpr int kFasterKeys = 70;  // grey + presses from the start tempo 80 reach 220
-constexpr std::uint32_t kMillisecondReload = 1193;
 
 // Bar 014 of the scratch copy: both probability rows 99 (the bass drum wins every step, no
 // snare is rolled beside it) and no hi-hat mark.
@@ -97,14 +96,7 @@ std::string PlayToWav(double seconds, int busy) {
   pc::Machine& machine = bench::SwitchOnMachine(pc::ClockMode::Real, "wav:" + path);
   std::vector<pid_t> loops;
   std::thread user([&] {
-    for (;;) {  // the desktop is up once the program's 1 kHz timer runs
-      {
-        auto guard = machine.lock();
-        if (machine.pit().channel0Reload() == kMillisecondReload) break;
-      }
-      std::this_thread::sleep_for(20ms);
-    }
-    std::this_thread::sleep_for(300ms);
+    bench::WaitForDesktop(machine);
     for (int i = 0; i < kFasterKeys; ++i) {
       bench::TypeKey(machine, kbGrayPlus);
       std::this_thread::sleep_for(5ms);

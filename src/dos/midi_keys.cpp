@@ -1,5 +1,6 @@
 #include "dos/midi_keys.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -34,6 +35,19 @@ bool StartMidiKeys(const MidiNoteKeys& keys) {
   return true;
 }
 
-void StopMidiKeys() { link().reset(); }
+// One line for the hits not taken in time, only when there were any.
+void StopMidiKeys() {
+  const std::unique_ptr<pc::MidiKeyLink> stopped = std::move(link());
+  if (!stopped) return;
+  stopped->listenTo(nullptr);  // the input's thread ends first: no hit comes after the count
+  const pc::StrikeTally tally = stopped->takeTally();
+  const std::uint64_t lost = tally.merged + tally.dropped;
+  if (lost == 0) return;
+  std::fprintf(stderr,
+               "klopf: MIDI input: %llu of %llu hits not taken in time (%llu merged into a later hit of their key, "
+               "%llu dropped)\n",
+               static_cast<unsigned long long>(lost), static_cast<unsigned long long>(tally.struck),
+               static_cast<unsigned long long>(tally.merged), static_cast<unsigned long long>(tally.dropped));
+}
 
 }  // namespace dos

@@ -5,6 +5,8 @@
 // and the program goes on without it) and types, from the input's own thread, the key of
 // every note-on whose note the table names, at the moment the note arrived. It runs on the
 // machine that is switched on; it stops at StopMidiKeys() and at exit, before the machine.
+// Notes that come faster than the program reads their keys are merged or dropped by the
+// keyboard's rules for strikes; the stop says how many in one line on stderr, when any were.
 
 #include "pc/midi_key_link.h"
 

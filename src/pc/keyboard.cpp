@@ -1,5 +1,8 @@
 #include "pc/keyboard.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace pc {
 
 void Keyboard::interruptHandler() {
@@ -8,17 +11,19 @@ void Keyboard::interruptHandler() {
   if (Machine* machine = Machine::current()) machine->portOut(kPicMasterCommand, kEndOfInterrupt);
 }
 
+Keyboard::Keyboard(Clock clock) : clock_(std::move(clock)) {}
+
 bool Keyboard::push(std::uint16_t code) {
   std::lock_guard<std::mutex> guard(mutex_);
   if (keys_.size() >= kCapacity) return false;
-  keys_.push_back(code);
+  keys_.push_back({code, std::nullopt});
   return true;
 }
 
 bool Keyboard::type(std::uint16_t code) {
   std::lock_guard<std::mutex> guard(mutex_);
   if (typeAhead_.empty() && keys_.size() < kCapacity) {
-    keys_.push_back(code);
+    keys_.push_back({code, std::nullopt});
     return true;
   }
   if (typeAhead_.size() >= kTypeAheadCapacity) return false;
@@ -26,8 +31,36 @@ bool Keyboard::type(std::uint16_t code) {
   return true;
 }
 
-bool Keyboard::waiting() const {
+Keyboard::StrikeEntry Keyboard::strike(std::uint16_t code, EmuTime arrival) {
   std::lock_guard<std::mutex> guard(mutex_);
+  ++tally_.struck;
+  bool merged = false;
+  // The strike the reader has seen is as good as read: the new one does not take its place.
+  const auto unseen = keys_.begin() + (frontSeen_ && !keys_.empty() ? 1 : 0);
+  const auto same =
+      std::find_if(unseen, keys_.end(), [code](const Keystroke& k) { return k.arrival && k.code == code; });
+  if (same != keys_.end()) {
+    keys_.erase(same);
+    ++tally_.merged;
+    merged = true;
+    moveTypeAheadIn();
+  }
+  if (!typeAhead_.empty() || keys_.size() >= kCapacity || strikesWaiting() >= kStrikePlaces) {
+    ++tally_.dropped;
+    return StrikeEntry::Dropped;
+  }
+  keys_.push_back({code, arrival});
+  return merged ? StrikeEntry::Merged : StrikeEntry::Entered;
+}
+
+StrikeTally Keyboard::takeStrikeTally() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return std::exchange(tally_, StrikeTally{});
+}
+
+bool Keyboard::waiting() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  seeFront();
   return !keys_.empty();
 }
 
@@ -36,22 +69,57 @@ bool Keyboard::inputWaiting() const {
   return !keys_.empty() || !mouseEvents_.empty();
 }
 
-std::optional<std::uint16_t> Keyboard::peek() const {
+std::optional<std::uint16_t> Keyboard::peek() {
   std::lock_guard<std::mutex> guard(mutex_);
+  seeFront();
   if (keys_.empty()) return std::nullopt;
-  return keys_.front();
+  return keys_.front().code;
 }
 
 std::optional<std::uint16_t> Keyboard::pop() {
+  const auto key = popKeystroke();
+  if (!key) return std::nullopt;
+  return key->code;
+}
+
+std::optional<Keystroke> Keyboard::popKeystroke() {
   std::lock_guard<std::mutex> guard(mutex_);
+  dropStaleStrikes();
   if (keys_.empty()) return std::nullopt;
-  const std::uint16_t code = keys_.front();
+  const Keystroke key = keys_.front();
   keys_.pop_front();
-  if (!typeAhead_.empty()) {
-    keys_.push_back(typeAhead_.front());
+  frontSeen_ = false;
+  moveTypeAheadIn();
+  return key;
+}
+
+void Keyboard::dropStaleStrikes() {
+  if (frontSeen_ || !clock_) return;
+  std::optional<EmuTime> now;
+  while (!keys_.empty() && keys_.front().arrival) {
+    if (!now) now = clock_();
+    if (*now - *keys_.front().arrival <= kStrikeFreshness) return;
+    keys_.pop_front();
+    ++tally_.dropped;
+    moveTypeAheadIn();
+  }
+}
+
+void Keyboard::seeFront() {
+  dropStaleStrikes();
+  frontSeen_ = !keys_.empty();
+}
+
+void Keyboard::moveTypeAheadIn() {
+  while (!typeAhead_.empty() && keys_.size() < kCapacity) {
+    keys_.push_back({typeAhead_.front(), std::nullopt});
     typeAhead_.pop_front();
   }
-  return code;
+}
+
+std::size_t Keyboard::strikesWaiting() const {
+  const auto isStrike = [](const Keystroke& k) { return k.arrival.has_value(); };
+  return static_cast<std::size_t>(std::count_if(keys_.begin(), keys_.end(), isStrike));
 }
 
 void Keyboard::pushMouse(const MouseEvent& event) {

@@ -8,9 +8,20 @@
 // as they would in the terminal's own input queue, and move in as the reader takes keys. A key typed on the host raises interrupt line 1, as the PC's
 // keyboard controller does, so a reader halted in WaitForInterrupt wakes at once; the BIOS's
 // handler for it (interruptHandler) only acknowledges the interrupt.
+//
+// Strikes: a key that a drum pad plays (a MIDI note-on) counts for its moment, and a pad can
+// hit faster than the program sounds its drums. So strikes take at most kStrikePlaces places,
+// and the terminal's keys always keep the rest; a strike still unread when the next strike of
+// its key comes is merged into it (the old one goes, the new one stands for both, behind the
+// keys typed meanwhile); a strike that finds no place (both taken, or a buffer full of other
+// keys) is dropped, and so is one that the reader comes to more than kStrikeFreshness after
+// its note arrived, since it would sound that late. A strike that a reader has seen waiting
+// (waiting(), peek()) is kept for that reader's next pop(). Each strike keeps the emulated time
+// of its note's arrival (popKeystroke()). Without strikes, nothing of this comes into play.
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -26,9 +37,27 @@ struct MouseEvent {
   bool doubleClick = false;
 };
 
+// A key as the buffer holds it; a strike's with the emulated time its note arrived.
+struct Keystroke {
+  std::uint16_t code = 0;
+  std::optional<EmuTime> arrival;  // set for a strike only
+};
+
+// What became of the strikes handed in (those not merged or dropped were read).
+struct StrikeTally {
+  std::uint64_t struck = 0;   // handed in
+  std::uint64_t merged = 0;   // replaced by the next strike of their key while they waited
+  std::uint64_t dropped = 0;  // no place for them, or too old when the reader came to them
+};
+
 class Keyboard : public Component {
  public:
   static constexpr std::size_t kCapacity = 15;
+  // Two: a bass drum and a snare can wait side by side.
+  static constexpr std::size_t kStrikePlaces = 2;
+  // A strike read later than this after its note would sound noticeably late (a drummer
+  // hears a few milliseconds); on the emulated clock, where the program's sound is placed.
+  static constexpr EmuTime kStrikeFreshness = 5 * kNanosPerMs;
   static constexpr int kInterruptLine = 1;
   static constexpr std::uint8_t kInterruptVector = 0x09;
 
@@ -37,14 +66,29 @@ class Keyboard : public Component {
 
   static constexpr std::size_t kTypeAheadCapacity = 256;
 
+  // The reading thread's emulated present, which tells a strike's age when it is read; without
+  // one, strikes never grow old. It is asked only while a strike is at the front.
+  using Clock = std::function<EmuTime()>;
+  explicit Keyboard(Clock clock = {});
+
   bool push(std::uint16_t code);  // false when the buffer is full
   // A key from the host's terminal: into the buffer, or behind it while the buffer is full;
   // false when the keys waiting behind it fill kTypeAheadCapacity too.
   bool type(std::uint16_t code);
-  bool waiting() const;
-  bool inputWaiting() const;  // a key or a mouse event
-  std::optional<std::uint16_t> peek() const;
+  // A strike of `code` whose note arrived at `arrival` (the machine's time of it). Entered: it
+  // waits in the buffer (the reader wants the interrupt); Merged: it took the place of its key's
+  // waiting strike, for which the reader has been told already; Dropped: it found no place.
+  enum class StrikeEntry : std::uint8_t { Entered, Merged, Dropped };
+  StrikeEntry strike(std::uint16_t code, EmuTime arrival);
+  // The strikes' tally since the last call, which starts it anew.
+  StrikeTally takeStrikeTally();
+
+  // The reader's look at the buffer, which drops a strike at the front that has grown too old.
+  bool waiting();
+  std::optional<std::uint16_t> peek();
   std::optional<std::uint16_t> pop();
+  std::optional<Keystroke> popKeystroke();
+  bool inputWaiting() const;  // a key or a mouse event (also a strike too old, not yet dropped)
 
   void pushMouse(const MouseEvent& event);
   std::optional<MouseEvent> popMouse();
@@ -52,9 +96,18 @@ class Keyboard : public Component {
   MouseEvent mouseState() const;
 
  private:
+  // Under the mutex:
+  void dropStaleStrikes();
+  void seeFront();
+  void moveTypeAheadIn();
+  std::size_t strikesWaiting() const;
+
+  const Clock clock_;
   mutable std::mutex mutex_;
-  std::deque<std::uint16_t> keys_;
+  std::deque<Keystroke> keys_;
   std::deque<std::uint16_t> typeAhead_;  // the terminal's keys behind the full buffer
+  bool frontSeen_ = false;               // a reader saw keys_.front() waiting
+  StrikeTally tally_;
   std::deque<MouseEvent> mouseEvents_;
   MouseEvent mouse_{MouseEvent::Kind::Move, 0, 0, 0, false};
 };

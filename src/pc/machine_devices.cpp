@@ -12,7 +12,7 @@
 namespace pc {
 
 void installDevices(Machine& machine) {
-  machine.add(std::make_unique<Keyboard>());
+  machine.add(std::make_unique<Keyboard>([&machine] { return machine.now(); }));
   machine.setIntVector(Keyboard::kInterruptVector, &Keyboard::interruptHandler);
   machine.add(std::make_unique<Vga>(machine.bus(), machine.isVirtual()));
 

@@ -1,5 +1,7 @@
 #include "pc/midi_key_link.h"
 
+#include <optional>
+
 namespace pc {
 namespace {
 
@@ -23,14 +25,19 @@ MidiKeyLink::~MidiKeyLink() { input_.reset(); }
 void MidiKeyLink::listenTo(std::unique_ptr<host::MidiInput> input) { input_ = std::move(input); }
 
 void MidiKeyLink::bytesArrived(const std::uint8_t* bytes, std::size_t count, std::int64_t arrivalNanos) {
+  std::optional<EmuTime> arrival;
   for (std::size_t i = 0; i < count; ++i) {
     const auto message = parser_.feed(bytes[i]);
     if (!message) continue;
     const std::uint16_t key = keyOfMidiMessage(*message, keys_);
-    if (key == 0 || !keyboard_.type(key)) continue;
+    if (key == 0) continue;
+    if (!arrival) arrival = machine_.atHostTime(arrivalNanos);
+    if (keyboard_.strike(key, *arrival) != Keyboard::StrikeEntry::Entered) continue;
     auto guard = machine_.lock();
-    machine_.requestInterrupt(Keyboard::kInterruptLine, machine_.atHostTime(arrivalNanos));
+    machine_.requestInterrupt(Keyboard::kInterruptLine, *arrival);
   }
 }
+
+StrikeTally MidiKeyLink::takeTally() { return keyboard_.takeStrikeTally(); }
 
 }  // namespace pc

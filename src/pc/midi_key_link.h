@@ -1,11 +1,13 @@
 #pragma once
-// Connects a host MIDI input (host/midi/midi_input.h) to an emulated PC's keyboard: the note-on of a
-// note that the key table names (velocity above 0, any channel) is typed as that key, as a key
-// typed at the terminal is, and raises the keyboard's interrupt line at the time the note's
-// last byte arrived from the device, so that a reader halted in WaitForInterrupt goes on at
-// that moment. Everything else in the stream (note-offs, note-ons of velocity 0, other
-// messages, System Exclusive, real-time bytes) passes without a key. Which note is which key
-// is the program's to say. The machine must outlive the link.
+// Connects a host MIDI input (host/midi/midi_input.h) to an emulated PC's keyboard: the note-on
+// of a note that the key table names (velocity above 0, any channel) strikes that key, stamped
+// with the time the note's last byte arrived from the device, under the keyboard's rules for
+// strikes (a small share of the buffer, merged into the next of their key while unread,
+// dropped when the program comes to them too late: pc/keyboard.h); a strike that enters
+// raises the keyboard's interrupt line at that time, so that a reader halted in
+// WaitForInterrupt goes on at that moment. Everything else in the stream (note-offs, note-ons
+// of velocity 0, other messages, System Exclusive, real-time bytes) passes without a key.
+// Which note is which key is the program's to say. The machine must outlive the link.
 
 #include <array>
 #include <cstdint>
@@ -34,8 +36,10 @@ class MidiKeyLink {
   // The handler for a MidiInput: bytes of the stream, in order, from one thread at a time.
   void bytesArrived(const std::uint8_t* bytes, std::size_t count, std::int64_t arrivalNanos);
   // Reads from `input` from now on (opened with a handler that calls bytesArrived); the link
-  // owns it and stops it first when it goes.
+  // owns it and stops it first when it goes. nullptr stops the reading.
   void listenTo(std::unique_ptr<host::MidiInput> input);
+  // What became of the strikes since the last call (the keyboard's tally).
+  StrikeTally takeTally();
 
  private:
   Machine& machine_;

@@ -1,6 +1,7 @@
 // Drum pads end to end: the real klopf in a tmux pane reads MIDI from a named pipe
 // (KLOPF_MIDI_IN) and records a bar from the note-ons written into it in real time, the same
-// bar as F9 and F10 typed at the same moments give, whatever else the stream carries.
+// bar as F9 and F10 typed at the same moments give, whatever else the stream carries; a flood
+// of note-ons holds up no key, and what did not sound is one line after the end.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,6 +109,39 @@ class Pipe {
   int fd_ = -1;
 };
 
+// klopf in a pane `columns` wide, its drum pads read from the named pipe "pads" beside it.
+class KlopfReadingPads {
+ public:
+  explicit KlopfReadingPads(const ProgramDirectory& directory, int columns = 100)
+      : pipePath_(makePipe(directory.path() + "/pads")),
+        tmux_("cd '" + directory.path() + "' && ./klopf", columns, 30, "KLOPF_AUDIO=null KLOPF_MIDI_IN='" + pipePath_ + "'") {}
+
+  TmuxSession& tmux() { return tmux_; }
+  // The pipe's writing end, opened at the first call (once klopf reads it: its desktop is up).
+  Pipe& pipe() {
+    if (!pipe_) pipe_ = std::make_unique<Pipe>(pipePath_);
+    return *pipe_;
+  }
+
+ private:
+  static std::string makePipe(const std::string& path) {
+    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+    return path;
+  }
+
+  std::string pipePath_;
+  TmuxSession tmux_;
+  std::unique_ptr<Pipe> pipe_;
+};
+
+// Alt-X, Return at the closing notice, and the end.
+void Quit(TmuxSession& tmux) {
+  tmux.sendKeys({"M-x"});
+  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
+  tmux.sendKeys({"Enter"});
+  ASSERT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+}
+
 using Strokes = std::function<void(TmuxSession&, Pipe&, Clock::time_point)>;
 
 void TypeKeys(TmuxSession& tmux, Pipe&, Clock::time_point start) { e2e::TypeEightStrokes(tmux, start); }
@@ -143,21 +178,16 @@ TEST_P(DrumPadsTest, RecordTheBarOfTheStrokes) {
     }
     std::ofstream(directory.path() + "/klopf.ini", std::ios::binary | std::ios::trunc) << settings;
   }
-  const std::string pipePath = directory.path() + "/pads";
-  ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
-  TmuxSession tmux("cd '" + directory.path() + "' && ./klopf", 100, 30,
-                   "KLOPF_AUDIO=null KLOPF_MIDI_IN='" + pipePath + "'");
+  KlopfReadingPads klopf(directory);
+  TmuxSession& tmux = klopf.tmux();
   ASSERT_TRUE(tmux.waitFor("Takt 014   Tempo  80")) << tmux.capture();
-  Pipe pipe(pipePath);
+  Pipe& pipe = klopf.pipe();
 
   std::string bars;
   ASSERT_NO_FATAL_FAILURE(e2e::RecordBar055AtTempo40(
       tmux, directory.path(), [&](Clock::time_point start) { GetParam().strokes(tmux, pipe, start); }, bars));
   EXPECT_NE(bars.find(e2e::kEightStrokesBar), std::string::npos) << bars;
-  tmux.sendKeys({"M-x"});
-  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
-  tmux.sendKeys({"Enter"});
-  EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+  Quit(tmux);
 }
 
 INSTANTIATE_TEST_SUITE_P(Strokes, DrumPadsTest,
@@ -166,6 +196,22 @@ INSTANTIATE_TEST_SUITE_P(Strokes, DrumPadsTest,
                                            RecordCase{"NoteOnsInABusyStream", WriteIntoThePipe(MessyStrokes())}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Ten thousand note-ons at once, far more than the drums can sound: Alt-X is read behind the
+// few that wait, and the end tells how many hits were not taken.
+TEST(DrumPadsTest, AFloodOfNoteOnsHoldsUpNoKeyAndTheEndCountsTheHitsNotTaken) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  ProgramDirectory directory;
+  KlopfReadingPads klopf(directory, 140);  // the line at the end in one row
+  TmuxSession& tmux = klopf.tmux();
+  ASSERT_TRUE(tmux.waitFor("Takt 014   Tempo  80")) << tmux.capture();
+  constexpr int kHits = 10000;
+  Bytes flood;
+  for (int i = 0; i < kHits; ++i) flood.insert(flood.end(), {0x99, static_cast<std::uint8_t>(i % 2 == 0 ? 36 : 38), 100});
+  ASSERT_TRUE(klopf.pipe().write(flood));
+  ASSERT_NO_FATAL_FAILURE(Quit(tmux));
+  EXPECT_TRUE(tmux.waitFor("of " + std::to_string(kHits) + " hits not taken in time (")) << tmux.capture();
+}
+
 // A setting that cannot be opened is one line naming it, and the program runs without it.
 TEST(DrumPadsTest, AnInputThatCannotBeOpenedIsOneLineAndTheProgramRuns) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
@@ -173,10 +219,7 @@ TEST(DrumPadsTest, AnInputThatCannotBeOpenedIsOneLineAndTheProgramRuns) {
   TmuxSession tmux("cd '" + directory.path() + "' && ./klopf", 100, 30,
                    "KLOPF_AUDIO=null KLOPF_MIDI_IN=/nonexistent/pads");
   ASSERT_TRUE(tmux.waitFor("Takt 014   Tempo  80")) << tmux.capture();
-  tmux.sendKeys({"M-x"});
-  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
-  tmux.sendKeys({"Enter"});
-  ASSERT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+  ASSERT_NO_FATAL_FAILURE(Quit(tmux));
   EXPECT_TRUE(tmux.waitFor("klopf: MIDI input KLOPF_MIDI_IN=\"/nonexistent/pads\" cannot be opened")) << tmux.capture();
 }
 

@@ -1,9 +1,11 @@
-// The BIOS keyboard buffer: 15 keys for the program's own stuffing, and the terminal's keys that
-// come faster than the program reads them kept in order behind it.
+// The BIOS keyboard buffer: 15 keys for the program's own stuffing, the terminal's keys that
+// come faster than the program reads them kept in order behind it, and a drum pad's strikes,
+// which must neither crowd out the terminal's keys nor reach the reader late.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "pc/keyboard.h"
@@ -46,6 +48,94 @@ TEST(KeyboardTest, StuffingAFullBufferIsRefusedAndAKeyReadMakesRoom) {
   EXPECT_EQ(keyboard.pop(), std::uint16_t{1});
   EXPECT_TRUE(keyboard.push(16));
   EXPECT_EQ(readAll(keyboard).size(), pc::Keyboard::kCapacity);
+}
+
+// Steps on a keyboard whose clock the test sets; then everything is read, in order.
+struct StrikeStep {
+  enum Kind { Strike, Type, Look, ClockAt } kind;
+  std::uint16_t code = 0;
+  double ms = 0;  // Strike: the note's arrival; ClockAt: the reader's present from now on
+};
+
+template <class T>
+std::vector<T> operator+(std::vector<T> a, const std::vector<T>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// The terminal's keys 1 to `count`.
+std::vector<StrikeStep> TypedKeys(std::uint16_t count) {
+  std::vector<StrikeStep> steps;
+  for (std::uint16_t k = 1; k <= count; ++k) steps.push_back({StrikeStep::Type, k});
+  return steps;
+}
+
+TEST(KeyboardTest, StrikesTakeTwoPlacesMergeWhileUnreadAndAreDroppedWhenReadLate) {
+  constexpr std::uint16_t kBass = 0x4300, kSnare = 0x4400, kF8 = 0x4200, kEsc = 0x011B;
+  using S = StrikeStep;
+  struct Read {
+    std::uint16_t code;
+    std::optional<double> arrivalMs;  // a strike's
+  };
+  struct Case {
+    const char* what;
+    std::vector<StrikeStep> steps;
+    std::vector<Read> read;
+    std::uint64_t merged, dropped;
+  };
+  std::vector<Read> typedRead;
+  for (std::uint16_t k = 1; k <= pc::Keyboard::kCapacity; ++k) typedRead.push_back({k, std::nullopt});
+  const std::vector<Read> bassAndSnare = {{kBass, 0.0}, {kSnare, 0.0}};
+  const Case cases[] = {
+      {"a strike is read with the time of its note", {{S::Strike, kBass, 3}, {S::ClockAt, 0, 4}}, {{kBass, 3.0}}, 0, 0},
+      {"the next strike of a key still unread takes its place, behind the keys typed between",
+       {{S::Strike, kBass, 0}, {S::Type, kEsc}, {S::Strike, kSnare, 1}, {S::Strike, kBass, 2}, {S::ClockAt, 0, 3}},
+       {{kEsc, std::nullopt}, {kSnare, 1.0}, {kBass, 2.0}}, 1, 0},
+      {"bass drum and snare wait side by side; a third key finds no place",
+       {{S::Strike, kBass, 0}, {S::Strike, kSnare, 0}, {S::Strike, kF8, 0}}, bassAndSnare, 0, 1},
+      {"the terminal's keys keep the other places, and more wait behind them",
+       std::vector<StrikeStep>{{S::Strike, kBass, 0}, {S::Strike, kSnare, 0}} + TypedKeys(pc::Keyboard::kCapacity),
+       bassAndSnare + typedRead, 0, 0},
+      {"a buffer that the terminal's keys fill has no place for a strike",
+       TypedKeys(pc::Keyboard::kCapacity) + std::vector<StrikeStep>{{S::Strike, kBass, 0}}, typedRead, 0, 1},
+      {"a strike read 5 ms after its note is in time", {{S::Strike, kBass, 0}, {S::ClockAt, 0, 5}}, {{kBass, 0.0}}, 0, 0},
+      {"one read later is dropped, and the key behind it is read",
+       {{S::Strike, kBass, 0}, {S::Type, kEsc}, {S::ClockAt, 0, 5.001}}, {{kEsc, std::nullopt}}, 0, 1},
+      {"a strike the reader saw waiting is read however late",
+       {{S::Strike, kBass, 0}, {S::Look}, {S::ClockAt, 0, 100}}, {{kBass, 0.0}}, 0, 0},
+      {"nor does the next strike of its key take its place",
+       {{S::Strike, kBass, 0}, {S::Look}, {S::Strike, kBass, 1}, {S::ClockAt, 0, 2}}, {{kBass, 0.0}, {kBass, 1.0}}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    double clockMs = 0;
+    pc::Keyboard keyboard([&clockMs] { return pc::fromMs(clockMs); });
+    std::uint64_t struck = 0;
+    for (const StrikeStep& step : c.steps) {
+      switch (step.kind) {
+        case S::Strike:
+          keyboard.strike(step.code, pc::fromMs(step.ms));
+          ++struck;
+          break;
+        case S::Type: keyboard.type(step.code); break;
+        case S::Look: keyboard.waiting(); break;
+        case S::ClockAt: clockMs = step.ms; break;
+      }
+    }
+    const std::vector<Read>& expected = c.read;
+    std::size_t i = 0;
+    while (auto key = keyboard.popKeystroke()) {
+      ASSERT_LT(i, expected.size()) << c.what << ": one key more, " << key->code;
+      EXPECT_EQ(key->code, expected[i].code) << c.what << ", key " << i;
+      EXPECT_EQ(key->arrival, expected[i].arrivalMs ? std::optional(pc::fromMs(*expected[i].arrivalMs)) : std::nullopt)
+          << c.what << ", key " << i;
+      ++i;
+    }
+    EXPECT_EQ(i, expected.size()) << c.what;
+    const pc::StrikeTally tally = keyboard.takeStrikeTally();
+    EXPECT_EQ(tally.struck, struck) << c.what;
+    EXPECT_EQ(tally.merged, c.merged) << c.what;
+    EXPECT_EQ(tally.dropped, c.dropped) << c.what;
+  }
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ TEST_F(MidiKeyLinkTest, TheNoteOnsOfTheTableAreTypedAndNothingElse) {
   const Case cases[] = {
       {"a note-on on channel 10", {0x99, 36, 100}, {kBassKey}},
       {"on any channel", {0x90, 38, 1, 0x9F, 36, 127}, {kSnareKey, kBassKey}},
-      {"running status", {0x99, 36, 100, 38, 90, 36, 80}, {kBassKey, kSnareKey, kBassKey}},
+      {"running status", {0x99, 36, 100, 38, 90}, {kBassKey, kSnareKey}},
+      {"a note whose key is still unread merges into it", {0x99, 36, 100, 38, 90, 36, 80}, {kSnareKey, kBassKey}},
       {"velocity 0 is a note-off", {0x99, 36, 0, 38, 0}, {}},
       {"note-offs, pressure, controllers", {0x89, 36, 64, 0xA9, 36, 64, 0xB9, 36, 64, 0xC9, 36, 0xD9, 36}, {}},
       {"a note the table does not name", {0x99, 42, 100, 0x99, 35, 100}, {}},
