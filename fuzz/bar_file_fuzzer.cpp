@@ -20,8 +20,7 @@ constexpr std::size_t kLargestRewritten = 256 * 1024;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Prepare();
-  fuzz::WriteInputFile("BARS.TKT", data, size);
-  BarFileName = "BARS.TKT";
+  BarFileName = fuzz::WriteInputFile("BARS.TKT", data, size);
   BuildBarIndex();
   std::string number;  // the file's first bar
   ReadBar(number);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "devices/device_access.h"
 #include "dos/bios_keyboard.h"
 #include "dos/bios_video.h"
+#include "dos/dos_files.h"
 #include "sound/fatal_error.h"
 
 namespace fuzz {
@@ -28,9 +30,10 @@ struct Scratch {
   std::filesystem::path path;
   ~Scratch() {
     std::error_code error;
-    std::filesystem::remove_all(path, error);
+    if (!path.empty()) std::filesystem::remove_all(path, error);
   }
 };
+Scratch scratch;
 
 }  // namespace
 
@@ -38,11 +41,9 @@ void Prepare() {
   static bool prepared = false;
   if (prepared) return;
   prepared = true;
-  static Scratch scratch;
   std::string pattern = (ScratchBase() / "klopf-fuzz-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) std::abort();
   scratch.path = pattern;
-  std::filesystem::current_path(scratch.path);
 
   pc::MachineConfig config;
   config.clock = pc::ClockMode::Virtual;
@@ -53,8 +54,16 @@ void Prepare() {
   SetYesNoQuestion([](std::string_view) { return true; });
 }
 
-void WriteInputFile(const std::string& name, const std::uint8_t* data, std::size_t size) {
-  std::ofstream(name, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+std::string WriteInputFile(const std::string& name, const std::uint8_t* data, std::size_t size) {
+  const std::string path = (scratch.path / name).string();
+  // The readers keep names of up to kMaxFileNameLength characters: a longer path would be cut,
+  // and the run would read nothing.
+  if (path.size() > dos::kMaxFileNameLength) {
+    std::fprintf(stderr, "fuzz: %s is too long a path for the readers (TMPDIR?)\n", path.c_str());
+    std::abort();
+  }
+  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  return path;
 }
 
 void RunUpToFatalEnd(const std::function<void()>& reader) {

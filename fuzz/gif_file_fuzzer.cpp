@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Prepare();
   AllocateSplashBuffer();
-  fuzz::WriteInputFile("picture.gif", data, size);
-  if (LoadGifPicture("picture.gif") > kSplashPixels) __builtin_trap();
+  const std::string picture = fuzz::WriteInputFile("picture.gif", data, size);
+  if (LoadGifPicture(picture) > kSplashPixels) __builtin_trap();
   return 0;
 }

@@ -26,6 +26,13 @@ void CheckWhole(const host::MidiMessage& message) {
 
 }  // namespace
 
+// AddressSanitizer keeps freed blocks back, up to 256 MB of their requested sizes, to catch a
+// use after the free. This target frees a message of one to three bytes for nearly every byte
+// it feeds, and each such block takes many times its size there: the default grew the process
+// to 1.1 GB (it leaks nothing, and its corpus stays near 10 KB). 16 MB still holds the blocks
+// of hundreds of runs.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   pc::MidiNoteKeys keys{};

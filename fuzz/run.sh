@@ -55,7 +55,9 @@ run_target() {
   done
   local own=(${target_options[$target]:-})
   [ -f "$here/dictionaries/$target.dict" ] && own+=(-dict="$here/dictionaries/$target.dict")
-  if (cd "$work" && "$binary" "${own[@]}" "${options[@]}" -artifact_prefix="$findings/$target-" "$work/corpus" "$work/seeds" >log 2>&1); then
+  # The corpus folders as relative paths, as a user may give them: a target reads them wherever
+  # it keeps its own files.
+  if (cd "$work" && "$binary" "${own[@]}" "${options[@]}" -artifact_prefix="$findings/$target-" corpus seeds >log 2>&1); then
     echo "$target: $(grep -E '^Done|^#[0-9]+.*DONE' "$work/log" | tail -1)"
   else
     cp "$work/log" "$findings/$target.log"

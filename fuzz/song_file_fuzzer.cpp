@@ -10,8 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Prepare();
-  fuzz::WriteInputFile("SONG.SNG", data, size);
-  fuzz::RunUpToFatalEnd([] { LoadSongFile("SONG.SNG"); });
+  const std::string song = fuzz::WriteInputFile("SONG.SNG", data, size);
+  fuzz::RunUpToFatalEnd([&song] { LoadSongFile(song); });
   for (const SongRow& row : SongTable) {
     if (row.Bar.size() > 3) __builtin_trap();
   }

@@ -17,13 +17,13 @@ constexpr std::uint16_t kReturnKey = 0x1C0D;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Prepare();
-  fuzz::WriteInputFile("klopf.ini", data, size);
+  const std::string settings = fuzz::WriteInputFile("klopf.ini", data, size);
   StartSettings = StartSettingsRecord{};
   SoundMode = 0;
   BarFileName.clear();
   while (dos::StuffKey(kReturnKey)) {
   }
-  ReadStartSettings("klopf.ini");
+  ReadStartSettings(settings);
   fuzz::DrainKeyboard();
   return 0;
 }

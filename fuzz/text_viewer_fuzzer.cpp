@@ -8,8 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Prepare();
-  fuzz::WriteInputFile("TEXT.HLP", data, size);
-  TTextViewer viewer(TRect(0, 0, 76, 20), nullptr, nullptr, "TEXT.HLP");
+  const std::string text = fuzz::WriteInputFile("TEXT.HLP", data, size);
+  TTextViewer viewer(TRect(0, 0, 76, 20), nullptr, nullptr, text);
   for (const int x : {0, 250}) {
     viewer.scrollTo(x, size % 7);
     viewer.draw();

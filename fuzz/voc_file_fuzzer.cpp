@@ -9,10 +9,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Prepare();
-  fuzz::WriteInputFile("Sample.voc", data, size);
+  const std::string samples = fuzz::WriteInputFile("Sample.voc", data, size);
   VoiceRecord voice;
   voice.SamplesAddress = kVoiceArea;
-  fuzz::RunUpToFatalEnd([&voice] { ReadVocFile(voice, "Sample.voc"); });
+  fuzz::RunUpToFatalEnd([&voice, &samples] { ReadVocFile(voice, samples); });
   if (voice.Length > kVoiceSamples) __builtin_trap();
   return 0;
 }

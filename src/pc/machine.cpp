@@ -1,5 +1,6 @@
 #include "pc/machine.h"
 
+#include "host/realtime/monotonic_clock.h"
 #include "host/realtime/thread_timeliness.h"
 #include "pc/keyboard.h"
 
@@ -42,12 +43,6 @@ bool isInterruptControllerPort(std::uint16_t port) {
 // shows no lag).
 constexpr EmuTime kLagWindow = 250 * kNanosPerMs;
 constexpr std::int64_t kTolerableLag = host::Mixer::kSampleRate / 1000;  // 1 ms
-
-std::int64_t steadyNanos() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 timespec toTimespec(std::int64_t nanos) {
   return timespec{static_cast<time_t>(nanos / kNanosPerSecond), static_cast<long>(nanos % kNanosPerSecond)};
@@ -142,7 +137,7 @@ Machine::ThreadState& Machine::threadState() {
 Machine::Machine(MachineConfig config)
     : config_(std::move(config)),
       id_(nextMachineId++),
-      hostEpoch_(steadyNanos()),
+      hostEpoch_(host::monotonicNanos()),
       trace_(config_.tracePath.empty() ? nullptr : std::make_unique<PortTrace>(config_.tracePath)),
       sink_(config_.clock == ClockMode::Virtual && !host::isFileOrNullAudio(config_.audio)
                 ? host::makeNullAudioSink()  // a device cannot follow virtual time
@@ -209,7 +204,7 @@ void Machine::switchOff() {
 
 Machine* Machine::current() { return currentMachine.load(); }
 
-EmuTime Machine::hostNow() const { return steadyNanos() - hostEpoch_; }
+EmuTime Machine::hostNow() const { return host::monotonicNanos() - hostEpoch_; }
 
 EmuTime Machine::now() {
   if (isVirtual()) return virtualNow_.load();

@@ -3,20 +3,25 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "host/midi/midi_input.h"
-#include "host/midi/midi_input_thread.h"
+#include "host/realtime/monotonic_clock.h"
 #include "support/temp_path.h"
 
 namespace {
@@ -25,9 +30,25 @@ using Bytes = std::vector<std::uint8_t>;
 
 bool HaveAlsaSequencer() { return access("/dev/snd/seq", R_OK | W_OK) == 0; }
 
+// A terminal's keys are the program's: one as the input (the program's own, any other) would
+// take them from it.
+struct PseudoTerminal {
+  int controller = -1;
+  int terminal = -1;
+  char name[256] = {};
+  PseudoTerminal() { openpty(&controller, &terminal, name, nullptr, nullptr); }
+  ~PseudoTerminal() {
+    close(terminal);
+    close(controller);
+  }
+};
+
 TEST(MidiInputTest, ASettingThatCannotBeOpenedIsOneLineNamingIt) {
   const std::string regularFile = testing_support::uniqueTempPath("klopf_midi_in_regular");
   std::ofstream(regularFile) << "not a device";
+  const PseudoTerminal terminal;
+  ASSERT_GE(terminal.terminal, 0);
+  const std::string terminalPath = terminal.name;
   struct Case {
     std::string setting;
     std::string line;  // "": no input and no message
@@ -38,6 +59,7 @@ TEST(MidiInputTest, ASettingThatCannotBeOpenedIsOneLineNamingIt) {
       {"/nonexistent/pads", "klopf: MIDI input KLOPF_MIDI_IN=\"/nonexistent/pads\" cannot be opened (No such file or directory); going on without it\n"},
       {regularFile, "klopf: MIDI input KLOPF_MIDI_IN=\"" + regularFile + "\" cannot be opened (neither a MIDI device nor a named pipe); going on without it\n"},
       {"jack", "klopf: MIDI input KLOPF_MIDI_IN=\"jack\" cannot be opened (no JACK server running); going on without it\n"},
+      {terminalPath, "klopf: MIDI input KLOPF_MIDI_IN=\"" + terminalPath + "\" cannot be opened (a terminal, not a MIDI device); going on without it\n"},
   };
   if (!HaveAlsaSequencer()) {
     cases.push_back({"alsa", "klopf: MIDI input KLOPF_MIDI_IN=\"alsa\" cannot be opened (no ALSA sequencer); going on without it\n"});
@@ -72,6 +94,62 @@ TEST(MidiInputTest, ADeviceThatEndsIsOneLineAndTheReadingStops) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // time enough to find the end
   input.reset();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "klopf: MIDI input /dev/null: the device has ended; no longer read\n");
+}
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Runs `work` in a child process: whether it ended, and ended well, within `limit`. A child that
+// hangs is ended by this watchdog, so the test fails instead of hanging with it.
+bool EndsWithin(std::chrono::seconds limit, const std::function<void()>& work) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    work();
+    _exit(0);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A device that always has bytes (/dev/zero) keeps the reading thread busy: it still looks at its
+// stop, and the input goes when it is destroyed.
+TEST(MidiInputTest, AnInputThatNeverRunsDryStopsWhenDestroyed) {
+  EXPECT_TRUE(EndsWithin(std::chrono::seconds(30), [] {
+    std::atomic<std::size_t> read{0};
+    auto input = host::makeMidiInput("/dev/zero", [&read](const std::uint8_t*, std::size_t count, std::int64_t) {
+      read.fetch_add(count);
+    });
+    if (input == nullptr) _exit(2);
+    while (read.load() < 64 * 1024) std::this_thread::yield();  // deep in the flood
+    input.reset();
+  })) << "the input from /dev/zero did not stop";
+}
+
+// Read at the thread's real-time priority without a pause, a flood would keep a processor from
+// every other thread of the program.
+TEST(MidiInputTest, AFloodCostsLittleProcessorTime) {
+  EXPECT_TRUE(EndsWithin(std::chrono::seconds(30), [] {
+    auto input = host::makeMidiInput("/dev/zero", [](const std::uint8_t*, std::size_t, std::int64_t) {});
+    if (input == nullptr) _exit(2);
+    const double before = ProcessCpuSeconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (ProcessCpuSeconds() - before > 0.1) _exit(3);  // a busy loop would take all of the 0.3 s
+    input.reset();
+  }));
 }
 
 // What the input has handed on so far, with the arrival time of each byte.
@@ -141,12 +219,6 @@ TEST_F(NamedPipeTest, BytesComeInOrderStampedWithTheirArrivalAcrossWriters) {
   EXPECT_EQ(received.waitFor(all.size()), all);
   EXPECT_GE(received.timeOf(first.size()), later);
   close(writer);
-}
-
-double ProcessCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 // A pipe whose writer has closed is no end of the stream that the input would wake for again

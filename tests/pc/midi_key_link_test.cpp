@@ -9,7 +9,7 @@
 
 #include "devices/device_access.h"
 #include "support/quiet_machine.h"
-#include "host/midi/midi_input_thread.h"
+#include "host/realtime/monotonic_clock.h"
 #include "pc/midi_key_link.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "midi_step_recorder.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "common/playback_state.h"
 #include "sound/midi_drum_notes.h"
@@ -12,10 +13,17 @@ constexpr std::uint8_t kNoteOn = 0x99;   // channel 10
 constexpr std::uint8_t kNoteOff = 0x89;  // channel 10
 constexpr std::uint8_t kReleaseVelocity = 0x40;
 
+std::unique_ptr<host::MidiFileSink> beginFile(int fd, const std::string& name, host::MidiFileFailureReport report) {
+  std::string error;
+  auto file = host::makeMidiFileSink(host::FileDescriptor(fd), name, std::move(report), error);
+  if (!file) throw std::runtime_error(error);
+  return file;
+}
+
 }  // namespace
 
 MidiStepRecorder::MidiStepRecorder(int fd, const std::string& name, host::MidiFileFailureReport report, pc::EmuTime origin)
-    : file_(std::make_unique<host::MidiFileSink>(fd, name, std::move(report))), origin_(origin) {}
+    : file_(beginFile(fd, name, std::move(report))), origin_(origin) {}
 
 void MidiStepRecorder::releaseUpTo(pc::EmuTime t) {
   for (HeldNote& held : held_) {

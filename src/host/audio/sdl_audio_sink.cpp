@@ -2,10 +2,10 @@
 // PC answers by mixing up to the position that lies the sink's latency behind its present.
 
 #include <SDL.h>
-#include <alsa/asoundlib.h>
 
 #include <cstring>
 
+#include "host/alsa/alsa_library_errors.h"
 #include "host/audio/audio_sink.h"
 #include "host/audio/mixer.h"
 
@@ -24,7 +24,7 @@ class SdlAudioSink : public AudioSink {
   bool open(std::string& error) {
     // ALSA would print its own complaints about a missing card on the terminal; the one line
     // that matters is ours.
-    snd_lib_error_set_handler(&quietAlsa);
+    quietAlsaLibraryErrors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       error = SDL_GetError();
       return false;
@@ -67,8 +67,6 @@ class SdlAudioSink : public AudioSink {
   int latencyFrames() const override { return static_cast<int>(frames_) + kHeadroomFrames; }
 
  private:
-  static void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
-
   static void callback(void* self, Uint8* stream, int bytes) {
     auto* sink = static_cast<SdlAudioSink*>(self);
     auto* out = reinterpret_cast<float*>(stream);

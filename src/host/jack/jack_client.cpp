@@ -1,7 +1,5 @@
 #include "host/jack/jack_client.h"
 
-#include <time.h>
-
 #include <chrono>
 #include <cstdio>
 #include <condition_variable>
@@ -9,6 +7,7 @@
 #include <thread>
 
 #include "host/audio/mixer.h"
+#include "host/realtime/monotonic_clock.h"
 
 namespace host {
 namespace {
@@ -25,12 +24,6 @@ std::weak_ptr<JackClient> openClient;
 
 // libjack reports its failures on stderr itself; the program says in one line what they mean.
 void quietJack(const char*) {}
-
-std::int64_t monotonicNanos() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 std::string openFailure(jack_status_t status) {
   if (status & JackServerFailed) return "no JACK server running";

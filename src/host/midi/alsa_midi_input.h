@@ -7,24 +7,12 @@
 #include <string>
 
 #include "host/midi/midi_input.h"
-#include "host/midi/midi_input_thread.h"
 
 namespace host {
 
-class AlsaMidiInput : public MidiInput {
- public:
-  // `source`: "CLIENT:PORT" to connect from, or empty. Throws std::runtime_error without a
-  // sequencer or when the source cannot be connected.
-  AlsaMidiInput(const std::string& source, MidiBytesHandler handler);
-  ~AlsaMidiInput() override;
-
- private:
-  struct Sequencer;
-  bool readReady(std::int64_t arrivalNanos);
-
-  MidiBytesHandler handler_;
-  std::unique_ptr<Sequencer> sequencer_;
-  std::unique_ptr<MidiInputThread> thread_;  // last: it stops before the sequencer closes
-};
+// `source`: "CLIENT:PORT" to connect from, or empty. nullptr with the reason in `error` without
+// a sequencer or when the source cannot be connected.
+std::unique_ptr<MidiInput> makeAlsaMidiInput(const std::string& source, MidiBytesHandler handler,
+                                             std::string& error);
 
 }  // namespace host

@@ -10,18 +10,8 @@
 
 namespace host {
 
-class AlsaMidiSink : public MidiSink {
- public:
-  // `target`: "CLIENT:PORT" to connect to, or empty. Throws std::runtime_error without a
-  // sequencer or when the target cannot be connected.
-  explicit AlsaMidiSink(const std::string& target);
-  ~AlsaMidiSink() override;
-
-  void send(const MidiMessage& message, std::int64_t time) override;
-
- private:
-  struct Sequencer;
-  std::unique_ptr<Sequencer> sequencer_;
-};
+// `target`: "CLIENT:PORT" to connect to, or empty. nullptr with the reason in `error` without
+// a sequencer or when the target cannot be connected.
+std::unique_ptr<MidiSink> makeAlsaMidiSink(const std::string& target, std::string& error);
 
 }  // namespace host

@@ -2,7 +2,7 @@
 
 #include <fluidsynth.h>
 
-#include <stdexcept>
+#include <vector>
 
 namespace host {
 namespace {
@@ -11,37 +11,55 @@ namespace {
 // by this sink instead.
 void quietLog(int, const char*, void*) {}
 
-}  // namespace
-
-struct FluidSynthSink::Synth {
-  fluid_settings_t* settings = nullptr;
-  fluid_synth_t* synth = nullptr;
-  ~Synth() {
-    if (synth != nullptr) delete_fluid_synth(synth);
-    if (settings != nullptr) delete_fluid_settings(settings);
+class FluidSynthSink : public MidiSink, public SoundSource {
+ public:
+  explicit FluidSynthSink(Mixer& mixer) : mixer_(mixer) {}
+  ~FluidSynthSink() override {
+    if (inMixer_) mixer_.removeSource(*this);
   }
+
+  bool open(const std::string& soundFont, std::string& error) {
+    for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level) fluid_set_log_function(level, quietLog, nullptr);
+    settings_.reset(new_fluid_settings());
+    if (!settings_) return failed("cannot set up the MIDI synthesizer", error);
+    fluid_settings_setnum(settings_.get(), "synth.sample-rate", Mixer::kSampleRate);
+    fluid_settings_setint(settings_.get(), "synth.cpu-cores", 1);
+    fluid_settings_setint(settings_.get(), "synth.threadsafe-api", 0);
+    synth_.reset(new_fluid_synth(settings_.get()));
+    if (!synth_) return failed("cannot start the MIDI synthesizer", error);
+    if (fluid_synth_sfload(synth_.get(), soundFont.c_str(), 1) == FLUID_FAILED) {
+      return failed("cannot load sound font " + soundFont, error);
+    }
+    mixer_.addSource(*this);
+    inMixer_ = true;
+    return true;
+  }
+
+  void send(const MidiMessage& message, std::int64_t time) override;
+  SoundSource* soundSource() override { return this; }
+  void generate(float* out, std::size_t frames) override;
+
+ private:
+  static bool failed(std::string why, std::string& error) {
+    error = std::move(why);
+    return false;
+  }
+
+  struct DeleteSettings {
+    void operator()(fluid_settings_t* settings) const { delete_fluid_settings(settings); }
+  };
+  struct DeleteSynth {
+    void operator()(fluid_synth_t* synth) const { delete_fluid_synth(synth); }
+  };
+  Mixer& mixer_;
+  bool inMixer_ = false;
+  std::unique_ptr<fluid_settings_t, DeleteSettings> settings_;
+  std::unique_ptr<fluid_synth_t, DeleteSynth> synth_;  // after its settings: it goes first
+  std::vector<float> left_, right_;
 };
 
-FluidSynthSink::FluidSynthSink(const std::string& soundFont, Mixer& mixer)
-    : synth_(std::make_unique<Synth>()), mixer_(mixer) {
-  for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level) fluid_set_log_function(level, quietLog, nullptr);
-  synth_->settings = new_fluid_settings();
-  if (synth_->settings == nullptr) throw std::runtime_error("cannot set up the MIDI synthesizer");
-  fluid_settings_setnum(synth_->settings, "synth.sample-rate", Mixer::kSampleRate);
-  fluid_settings_setint(synth_->settings, "synth.cpu-cores", 1);
-  fluid_settings_setint(synth_->settings, "synth.threadsafe-api", 0);
-  synth_->synth = new_fluid_synth(synth_->settings);
-  if (synth_->synth == nullptr) throw std::runtime_error("cannot start the MIDI synthesizer");
-  if (fluid_synth_sfload(synth_->synth, soundFont.c_str(), 1) == FLUID_FAILED) {
-    throw std::runtime_error("cannot load sound font " + soundFont);
-  }
-  mixer_.addSource(*this);
-}
-
-FluidSynthSink::~FluidSynthSink() { mixer_.removeSource(*this); }
-
 void FluidSynthSink::send(const MidiMessage& message, std::int64_t) {
-  fluid_synth_t* s = synth_->synth;
+  fluid_synth_t* s = synth_.get();
   const auto& b = message.bytes;
   const std::uint8_t status = message.status();
   const int channel = status & 0x0F;
@@ -68,8 +86,16 @@ void FluidSynthSink::send(const MidiMessage& message, std::int64_t) {
 void FluidSynthSink::generate(float* out, std::size_t frames) {
   left_.resize(frames);
   right_.resize(frames);
-  fluid_synth_write_float(synth_->synth, static_cast<int>(frames), left_.data(), 0, 1, right_.data(), 0, 1);
+  fluid_synth_write_float(synth_.get(), static_cast<int>(frames), left_.data(), 0, 1, right_.data(), 0, 1);
   for (std::size_t i = 0; i < frames; ++i) out[i] += 0.5f * (left_[i] + right_[i]);
+}
+
+}  // namespace
+
+std::unique_ptr<MidiSink> makeFluidSynthSink(const std::string& soundFont, Mixer& mixer, std::string& error) {
+  auto sink = std::make_unique<FluidSynthSink>(mixer);
+  if (!sink->open(soundFont, error)) return nullptr;
+  return sink;
 }
 
 }  // namespace host

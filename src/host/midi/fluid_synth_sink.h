@@ -6,27 +6,13 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "host/audio/mixer.h"
 #include "host/midi/midi_sink.h"
 
 namespace host {
 
-class FluidSynthSink : public MidiSink, public SoundSource {
- public:
-  // Throws std::runtime_error when the synthesizer or the sound font cannot be loaded.
-  FluidSynthSink(const std::string& soundFont, Mixer& mixer);
-  ~FluidSynthSink() override;
-
-  void send(const MidiMessage& message, std::int64_t time) override;
-  SoundSource* soundSource() override { return this; }
-  void generate(float* out, std::size_t frames) override;
-
- private:
-  struct Synth;
-  std::unique_ptr<Synth> synth_;
-  Mixer& mixer_;
-  std::vector<float> left_, right_;
-};
+// nullptr with the reason in `error` when the synthesizer or the sound font cannot be loaded.
+std::unique_ptr<MidiSink> makeFluidSynthSink(const std::string& soundFont, Mixer& mixer, std::string& error);
 
 }  // namespace host

@@ -2,8 +2,10 @@
 
 #include <jack/midiport.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <system_error>
 #include <thread>
 
 #include "host/jack/jack_client.h"
@@ -27,10 +29,16 @@ class JackMidiInput : public MidiInput, private JackPortUser {
     if (!client_) return false;
     port_ = client_->addPort("midi_in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, *this, error);
     if (port_ == nullptr) return false;
-    reader_ = std::thread([this] { readLoop(); });
+    try {
+      reader_ = std::thread([this] { readLoop(); });
+    } catch (const std::system_error& e) {
+      error = std::string("cannot start the reading thread: ") + e.what();
+      return false;
+    }
     return true;
   }
 
+  // JACK's cycle first, then the reader: neither runs once the ring and the wake-up go.
   ~JackMidiInput() override {
     if (port_ != nullptr) client_->removePort(port_);
     stopping_.store(true);
@@ -52,11 +60,11 @@ class JackMidiInput : public MidiInput, private JackPortUser {
   }
 
   void readLoop() {
-    std::uint8_t bytes[TimedBytesRing::kMaxMessage];
+    std::array<std::uint8_t, TimedBytesRing::kMaxMessage> bytes{};
     while (!stopping_.load()) {
       std::int64_t arrival = 0;
       std::size_t count = 0;
-      while (ring_.pop(arrival, bytes, count)) handler_(bytes, count, arrival);
+      while (ring_.pop(arrival, bytes, count)) handler_(bytes.data(), count, arrival);
       wake_.waitFor(kIdleWake);
     }
   }

@@ -3,11 +3,11 @@
 #include <jack/midiport.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
-#include <stdexcept>
+#include <span>
 
 #include "host/jack/jack_client.h"
+#include "host/realtime/monotonic_clock.h"
 #include "host/realtime/timed_bytes_ring.h"
 
 namespace host {
@@ -15,27 +15,23 @@ namespace {
 
 constexpr std::size_t kRingBytes = 65536;
 
-std::int64_t steadyNanos() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 class JackMidiSink : public MidiSink, private JackPortUser {
  public:
-  JackMidiSink() {
-    std::string error;
+  bool open(std::string& error) {
     client_ = JackClient::open(error);
-    if (!client_) throw std::runtime_error(error);
+    if (!client_) return false;
     port_ = client_->addPort("midi_out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, *this, error);
-    if (port_ == nullptr) throw std::runtime_error(error);
+    return port_ != nullptr;
   }
-  ~JackMidiSink() override { client_->removePort(port_); }
+  ~JackMidiSink() override {
+    if (port_ != nullptr) client_->removePort(port_);
+  }
 
   // The emulated clock runs with the host's, trailing it by the waking thread's lag: the least
   // distance seen between a message's time and the host clock at its sending is the closest
   // estimate of where the emulated clock's zero lies on the host's.
   void send(const MidiMessage& message, std::int64_t time) override {
-    emulatedZero_ = std::min(emulatedZero_, steadyNanos() - time);
+    emulatedZero_ = std::min(emulatedZero_, monotonicNanos() - time);
     const std::int64_t due = time + emulatedZero_ + client_->outputLeadNanos();
     ring_.push(due, message.bytes.data(), message.bytes.size());  // a full ring: the server has stopped
   }
@@ -54,7 +50,7 @@ class JackMidiSink : public MidiSink, private JackPortUser {
       if (frame >= cycle.frames) break;
       jack_midi_data_t* space = jack_midi_event_reserve(buffer, static_cast<jack_nframes_t>(frame), count);
       if (space == nullptr) break;  // the cycle's buffer is full: the rest in the next
-      ring_.pop(due, space, count);
+      ring_.pop(due, std::span<std::uint8_t>(space, count), count);
       earliest = frame;
     }
   }
@@ -67,6 +63,10 @@ class JackMidiSink : public MidiSink, private JackPortUser {
 
 }  // namespace
 
-std::unique_ptr<MidiSink> makeJackMidiSink() { return std::make_unique<JackMidiSink>(); }
+std::unique_ptr<MidiSink> makeJackMidiSink(std::string& error) {
+  auto sink = std::make_unique<JackMidiSink>();
+  if (!sink->open(error)) return nullptr;
+  return sink;
+}
 
 }  // namespace host

@@ -4,12 +4,13 @@
 // the same moment through the JACK audio output, so that a drum on MIDI sounds with the rest.
 
 #include <memory>
+#include <string>
 
 #include "host/midi/midi_sink.h"
 
 namespace host {
 
-// Throws std::runtime_error when no JACK server answers or it refuses the port.
-std::unique_ptr<MidiSink> makeJackMidiSink();
+// nullptr with the reason in `error` when no JACK server answers or it refuses the port.
+std::unique_ptr<MidiSink> makeJackMidiSink(std::string& error);
 
 }  // namespace host

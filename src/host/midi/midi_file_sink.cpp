@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <stdexcept>
 
 #include "host/process/file_writes.h"
 
@@ -47,12 +46,6 @@ bool sealTrack(int fd, std::uint32_t eventBytes) {
 }
 
 
-int openMidiFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw std::runtime_error("cannot create MIDI file " + path + ": " + std::strerror(errno));
-  return fd;
-}
-
 // The file's head up to its track's events, the track `eventBytes` long before its end.
 std::vector<std::uint8_t> fileHead(std::uint32_t eventBytes) {
   std::vector<std::uint8_t> head = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1};
@@ -66,26 +59,21 @@ std::vector<std::uint8_t> fileHead(std::uint32_t eventBytes) {
 
 void reportMidiFileFailureOnStderr(const std::string& why) { std::fprintf(stderr, "klopf: %s; MIDI output off\n", why.c_str()); }
 
-MidiFileSink::MidiFileSink(std::string path) : MidiFileSink(openMidiFile(path), path) {}
+MidiFileSink::MidiFileSink(FileDescriptor fd, std::string name, MidiFileFailureReport report)
+    : path_(std::move(name)), report_(std::move(report)), streamed_(!IsRegularFile(fd.get())), fd_(fd.release()) {}
 
-MidiFileSink::MidiFileSink(int fd, std::string name, MidiFileFailureReport report)
-    : path_(std::move(name)), report_(std::move(report)), streamed_(!IsRegularFile(fd)) {
+bool MidiFileSink::begin(std::string& error) {
   // Tempo at tick 0 fixes the length of a tick.
   std::vector<std::uint8_t> tempo = {0x00, 0xFF, 0x51, 0x03};
   putBigEndian(tempo, kMicrosPerQuarter, 3);
   const std::vector<std::uint8_t> head = fileHead(0);
-  if (!streamed_ && !WriteAllAt(fd, head.data(), head.size(), 0)) {
-    const std::string why = "cannot write MIDI file " + path_ + ": " + std::strerror(errno);
-    ::close(fd);
-    throw std::runtime_error(why);
-  }
-  fd_ = fd;
-  if (!append(tempo)) {
-    const std::string why = "cannot write MIDI file " + path_ + ": " + std::strerror(errno);
+  if ((!streamed_ && !WriteAllAt(fd_.load(), head.data(), head.size(), 0)) || !append(tempo)) {
+    error = "cannot write MIDI file " + path_ + ": " + std::strerror(errno);
     ::close(fd_.exchange(-1));
-    throw std::runtime_error(why);
+    return false;
   }
   if (!streamed_) RegisterOutputFinisher(*this);
+  return true;
 }
 
 MidiFileSink::~MidiFileSink() {
@@ -119,6 +107,22 @@ bool MidiFileSink::append(const std::vector<std::uint8_t>& event) {
   if (!sealTrack(fd, after)) return false;
   eventBytes_ = after;
   return true;
+}
+
+std::unique_ptr<MidiFileSink> makeMidiFileSink(FileDescriptor fd, std::string name, MidiFileFailureReport report,
+                                               std::string& error) {
+  std::unique_ptr<MidiFileSink> sink(new MidiFileSink(std::move(fd), std::move(name), std::move(report)));
+  if (!sink->begin(error)) return nullptr;
+  return sink;
+}
+
+std::unique_ptr<MidiFileSink> makeMidiFileSink(const std::string& path, std::string& error) {
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!fd.valid()) {
+    error = "cannot create MIDI file " + path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  return makeMidiFileSink(std::move(fd), path, reportMidiFileFailureOnStderr, error);
 }
 
 void MidiFileSink::fail() {

@@ -12,10 +12,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/midi/midi_sink.h"
+#include "host/process/file_descriptor.h"
 #include "host/process/output_finishers.h"
 
 namespace host {
@@ -30,16 +32,16 @@ class MidiFileSink : public MidiSink, public OutputFinisher {
   static constexpr int kTicksPerQuarter = 10000;
   static constexpr std::int64_t kNanosPerTick = 100'000;
 
-  // Throws std::runtime_error when the file cannot be created.
-  explicit MidiFileSink(std::string path);
-  // Writes to the open `fd`, which it takes over; `name` names it in reports. Throws as above.
-  MidiFileSink(int fd, std::string name, MidiFileFailureReport report = reportMidiFileFailureOnStderr);
   ~MidiFileSink() override;
 
   void send(const MidiMessage& message, std::int64_t time) override;
   void finishNow() noexcept override;
 
  private:
+  friend std::unique_ptr<MidiFileSink> makeMidiFileSink(FileDescriptor fd, std::string name,
+                                                        MidiFileFailureReport report, std::string& error);
+  MidiFileSink(FileDescriptor fd, std::string name, MidiFileFailureReport report);
+  bool begin(std::string& error);
   bool append(const std::vector<std::uint8_t>& event);
   void fail();
 
@@ -47,9 +49,17 @@ class MidiFileSink : public MidiSink, public OutputFinisher {
   MidiFileFailureReport report_;
   bool streamed_;
   std::vector<std::uint8_t> held_;  // a stream's events until its end
+  // The sink's own descriptor, closed when it goes; an atomic, as the finisher reads it.
   std::atomic<int> fd_{-1};
   std::atomic<std::uint32_t> eventBytes_{0};  // the track's events so far, without its end
   std::int64_t lastTick_ = 0;
 };
+
+// Creates the file `path`. nullptr with the reason in `error` when it cannot be created or its
+// head cannot be written.
+std::unique_ptr<MidiFileSink> makeMidiFileSink(const std::string& path, std::string& error);
+// Writes to the open `fd`, which it takes over; `name` names it in reports. nullptr as above.
+std::unique_ptr<MidiFileSink> makeMidiFileSink(FileDescriptor fd, std::string name, MidiFileFailureReport report,
+                                               std::string& error);
 
 }  // namespace host

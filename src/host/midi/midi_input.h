@@ -13,7 +13,7 @@
 
 namespace host {
 
-// `arrivalNanos`: CLOCK_MONOTONIC (std::chrono::steady_clock) nanoseconds of the bytes' arrival.
+// `arrivalNanos`: the bytes' arrival on the host's monotonic clock (host::monotonicNanos()).
 using MidiBytesHandler =
     std::function<void(const std::uint8_t* bytes, std::size_t count, std::int64_t arrivalNanos)>;
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <stdexcept>
+#include <string>
 
 #include "host/midi/alsa_midi_input.h"
 #include "host/midi/jack_midi_input.h"
@@ -14,29 +14,24 @@ namespace {
 
 constexpr const char* kSettingName = "KLOPF_MIDI_IN";
 
-std::unique_ptr<MidiInput> openMidiInput(const std::string& setting, MidiBytesHandler handler) {
-  if (setting == "alsa") return std::make_unique<AlsaMidiInput>("", std::move(handler));
-  if (setting.rfind("alsa:", 0) == 0) return std::make_unique<AlsaMidiInput>(setting.substr(5), std::move(handler));
-  if (setting == "jack") {
-    std::string error;
-    auto input = makeJackMidiInput(std::move(handler), error);
-    if (!input) throw std::runtime_error(error);
-    return input;
-  }
-  return std::make_unique<RawMidiInput>(setting, std::move(handler));
+std::unique_ptr<MidiInput> openMidiInput(const std::string& setting, MidiBytesHandler handler, std::string& error) {
+  if (setting == "alsa") return makeAlsaMidiInput("", std::move(handler), error);
+  if (setting.rfind("alsa:", 0) == 0) return makeAlsaMidiInput(setting.substr(5), std::move(handler), error);
+  if (setting == "jack") return makeJackMidiInput(std::move(handler), error);
+  return makeRawMidiInput(setting, std::move(handler), error);
 }
 
 }  // namespace
 
 std::unique_ptr<MidiInput> makeMidiInput(const std::string& setting, MidiBytesHandler handler) {
   if (setting.empty() || setting == "none") return nullptr;
-  try {
-    return openMidiInput(setting, std::move(handler));
-  } catch (const std::exception& e) {
+  std::string error;
+  auto input = openMidiInput(setting, std::move(handler), error);
+  if (!input) {
     std::fprintf(stderr, "klopf: MIDI input %s=\"%s\" cannot be opened (%s); going on without it\n", kSettingName,
-                 setting.c_str(), e.what());
+                 setting.c_str(), error.c_str());
   }
-  return nullptr;
+  return input;
 }
 
 std::string midiInputSetting() {

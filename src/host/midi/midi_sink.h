@@ -6,7 +6,8 @@
 //   alsa:CLIENT:PORT   the same, connected to that port
 //   jack               a JACK MIDI output port "midi_out" of the client "klopf", each message
 //                      at the frame of its moment, in step with the JACK audio output
-//   file:PATH          a Standard MIDI File of the messages with their times, written at the end
+//   file:PATH          a Standard MIDI File of the messages with their times, whole after
+//                      every message (a pipe or a device takes it at the end)
 //   none               dropped
 // A sink that cannot be opened says so in one line on stderr and drops the messages instead.
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <stdexcept>
+#include <string>
 
 #include "host/midi/alsa_midi_sink.h"
 #include "host/midi/fluid_synth_sink.h"
@@ -20,6 +20,20 @@ class NullMidiSink : public MidiSink {
   void send(const MidiMessage&, std::int64_t) override {}
 };
 
+// The sink the choice names; nullptr with the reason in `error` when it cannot be opened.
+std::unique_ptr<MidiSink> openMidiSink(const MidiSinkChoice& choice, Mixer& mixer, std::string& error) {
+  const std::string& spec = choice.spec;
+  if (spec == "synth") {
+    return makeFluidSynthSink(choice.soundFont.empty() ? kDefaultSoundFont : choice.soundFont, mixer, error);
+  }
+  if (spec == "alsa") return makeAlsaMidiSink("", error);
+  if (spec.rfind("alsa:", 0) == 0) return makeAlsaMidiSink(spec.substr(5), error);
+  if (spec == "jack") return makeJackMidiSink(error);
+  if (spec.rfind("file:", 0) == 0 && spec.size() > 5) return makeMidiFileSink(spec.substr(5), error);
+  if (spec != "none") error = "unknown KLOPF_MIDI \"" + spec + "\"";
+  return nullptr;
+}
+
 }  // namespace
 
 MidiSinkChoice MidiSinkChoice::fromEnvironment() {
@@ -30,20 +44,9 @@ MidiSinkChoice MidiSinkChoice::fromEnvironment() {
 }
 
 std::unique_ptr<MidiSink> makeMidiSink(const MidiSinkChoice& choice, Mixer& mixer) {
-  const std::string& spec = choice.spec;
-  try {
-    if (spec == "synth") {
-      return std::make_unique<FluidSynthSink>(choice.soundFont.empty() ? kDefaultSoundFont : choice.soundFont,
-                                              mixer);
-    }
-    if (spec == "alsa") return std::make_unique<AlsaMidiSink>("");
-    if (spec.rfind("alsa:", 0) == 0) return std::make_unique<AlsaMidiSink>(spec.substr(5));
-    if (spec == "jack") return makeJackMidiSink();
-    if (spec.rfind("file:", 0) == 0 && spec.size() > 5) return std::make_unique<MidiFileSink>(spec.substr(5));
-    if (spec != "none") std::fprintf(stderr, "klopf: unknown KLOPF_MIDI \"%s\", MIDI output off\n", spec.c_str());
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "klopf: %s, MIDI output off\n", e.what());
-  }
+  std::string error;
+  if (auto sink = openMidiSink(choice, mixer, error)) return sink;
+  if (!error.empty()) std::fprintf(stderr, "klopf: %s, MIDI output off\n", error.c_str());
   return std::make_unique<NullMidiSink>();
 }
 

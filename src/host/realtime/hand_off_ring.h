@@ -2,10 +2,13 @@
 // A lock-free ring that hands values from one thread to one other: the writer and the reader
 // each own one index and publish it with release, so neither ever waits for the other and a
 // real-time thread may take either side. Copies only; never allocates after construction.
+// What the writer adds in one call is published at once: the reader sees all of it or none.
 
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <initializer_list>
+#include <span>
 #include <vector>
 
 namespace host {
@@ -25,22 +28,41 @@ class HandOffRing {
 
   // Writer: adds as many of `values` as fit; returns how many.
   std::size_t write(const T* values, std::size_t count) {
-    const std::size_t at = written_.load(std::memory_order_relaxed);
     count = std::min(count, writable());
-    for (std::size_t i = 0; i < count; ++i) slots_[(at + i) & mask_] = values[i];
-    written_.store(at + count, std::memory_order_release);
+    writeAll({std::span<const T>(values, count)});
     return count;
   }
 
+  // Writer: adds the pieces one after the other, all of them or (false) none when they do not
+  // fit: room reserved, filled, then published with one store.
+  bool writeAll(std::initializer_list<std::span<const T>> pieces) {
+    std::size_t total = 0;
+    for (const std::span<const T>& piece : pieces) total += piece.size();
+    if (total > writable()) return false;
+    std::size_t at = written_.load(std::memory_order_relaxed);
+    for (const std::span<const T>& piece : pieces) {
+      for (const T& value : piece) slots_[at++ & mask_] = value;
+    }
+    written_.store(at, std::memory_order_release);
+    return true;
+  }
+
   // Reader: copies up to `count` values without taking them; returns how many.
-  std::size_t peek(T* out, std::size_t count) const {
-    const std::size_t at = read_.load(std::memory_order_relaxed);
-    count = std::min(count, readable());
+  std::size_t peek(T* out, std::size_t count) const { return peekAt(0, out, count); }
+  // Reader: as peek(), from `skip` values past the oldest.
+  std::size_t peekAt(std::size_t skip, T* out, std::size_t count) const {
+    const std::size_t available = readable();
+    if (skip >= available) return 0;
+    count = std::min(count, available - skip);
+    const std::size_t at = read_.load(std::memory_order_relaxed) + skip;
     for (std::size_t i = 0; i < count; ++i) out[i] = slots_[(at + i) & mask_];
     return count;
   }
-  // Reader: takes `count` values that peek() showed.
-  void drop(std::size_t count) { read_.store(read_.load(std::memory_order_relaxed) + count, std::memory_order_release); }
+  // Reader: takes `count` values (at most what is readable), as peek() showed them.
+  void drop(std::size_t count) {
+    count = std::min(count, readable());
+    read_.store(read_.load(std::memory_order_relaxed) + count, std::memory_order_release);
+  }
   // Reader: takes up to `count` values; returns how many.
   std::size_t read(T* out, std::size_t count) {
     count = peek(out, count);
@@ -57,8 +79,9 @@ class HandOffRing {
 
   std::vector<T> slots_;
   const std::size_t mask_;
-  std::atomic<std::size_t> written_{0};  // the writer's index, ever increasing
-  std::atomic<std::size_t> read_{0};     // the reader's index, ever increasing
+  // Each index on a cache line of its own, so that the two threads do not contend for one.
+  alignas(64) std::atomic<std::size_t> written_{0};  // the writer's index, ever increasing
+  alignas(64) std::atomic<std::size_t> read_{0};     // the reader's index, ever increasing
 };
 
 }  // namespace host

@@ -1,11 +1,16 @@
 #pragma once
 // A wake-up that a real-time thread gives and a thread of ours sleeps for: a POSIX semaphore,
-// whose post takes no lock and may be given from any thread at any time.
+// whose post takes no lock and may be given from any thread at any time. A notify() is never
+// lost: one given before the sleep begins ends it at once.
 
 #include <semaphore.h>
 #include <time.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
+
+#include "host/realtime/monotonic_clock.h"
 
 namespace host {
 
@@ -19,16 +24,16 @@ class ThreadWake {
   void notify() { sem_post(&semaphore_); }
 
   // Sleeps until a notify() or the timeout; every notify() given meanwhile is used up, so one
-  // wake-up answers them all.
-  void waitFor(std::chrono::milliseconds timeout) {
-    timespec until{};
-    clock_gettime(CLOCK_MONOTONIC, &until);
-    const long nanos = until.tv_nsec + static_cast<long>(timeout.count() % 1000) * 1'000'000;
-    until.tv_sec += static_cast<time_t>(timeout.count() / 1000) + nanos / 1'000'000'000;
-    until.tv_nsec = nanos % 1'000'000'000;
-    if (sem_clockwait(&semaphore_, CLOCK_MONOTONIC, &until) != 0) return;
+  // wake-up answers them all. True when a notify() ended it, false when the timeout did.
+  bool waitFor(std::chrono::milliseconds timeout) {
+    const std::int64_t end = monotonicNanos() + std::chrono::nanoseconds(timeout).count();
+    const timespec until{static_cast<time_t>(end / 1'000'000'000), static_cast<long>(end % 1'000'000'000)};
+    while (sem_clockwait(&semaphore_, CLOCK_MONOTONIC, &until) != 0) {
+      if (errno != EINTR) return false;
+    }
     while (sem_trywait(&semaphore_) == 0) {
     }
+    return true;
   }
 
  private:
