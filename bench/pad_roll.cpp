@@ -27,7 +27,7 @@
 
 #include "app/klopf_program.h"
 #include "devices/device_access.h"
-#include "host/midi/midi_input_thread.h"
+#include "host/realtime/monotonic_clock.h"
 #include "pc/keyboard.h"
 #include "program_run.h"
 #include "tv/event.h"

@@ -89,6 +89,7 @@ std::optional<Keystroke> Keyboard::popKeystroke() {
   const Keystroke key = keys_.front();
   keys_.pop_front();
   frontSeen_ = false;
+  if (key.arrival && clock_) strikeTaken_ = clock_();
   moveTypeAheadIn();
   return key;
 }
@@ -98,7 +99,9 @@ void Keyboard::dropStaleStrikes() {
   std::optional<EmuTime> now;
   while (!keys_.empty() && keys_.front().arrival) {
     if (!now) now = clock_();
-    if (*now - *keys_.front().arrival <= kStrikeFreshness) return;
+    const EmuTime arrival = *keys_.front().arrival;
+    const bool waitedForAStroke = strikeTaken_ && arrival - *strikeTaken_ < kStrokeWindow;
+    if (!waitedForAStroke || *now - arrival <= kStrikeFreshness) return;
     keys_.pop_front();
     ++tally_.dropped;
     moveTypeAheadIn();

@@ -14,8 +14,10 @@
 // and the terminal's keys always keep the rest; a strike still unread when the next strike of
 // its key comes is merged into it (the old one goes, the new one stands for both, behind the
 // keys typed meanwhile); a strike that finds no place (both taken, or a buffer full of other
-// keys) is dropped, and so is one that the reader comes to more than kStrikeFreshness after
-// its note arrived, since it would sound that late. A strike that a reader has seen waiting
+// keys) is dropped, and so is one that came while the drums still sounded the strike read
+// before it (within kStrokeWindow of that read) and that the reader comes to more than
+// kStrikeFreshness after its note arrived, since it would sound that late. A strike that waited
+// for no other is read however late the host woke the reader: its lateness is not the drums'. A strike that a reader has seen waiting
 // (waiting(), peek()) is kept for that reader's next pop(). Each strike keeps the emulated time
 // of its note's arrival (popKeystroke()). Without strikes, nothing of this comes into play.
 
@@ -58,6 +60,8 @@ class Keyboard : public Component {
   // A strike read later than this after its note would sound noticeably late (a drummer
   // hears a few milliseconds); on the emulated clock, where the program's sound is placed.
   static constexpr EmuTime kStrikeFreshness = 5 * kNanosPerMs;
+  // Longer than the longest stroke of a strike (the card's samples through the speaker, 0.23 s).
+  static constexpr EmuTime kStrokeWindow = 250 * kNanosPerMs;
   static constexpr int kInterruptLine = 1;
   static constexpr std::uint8_t kInterruptVector = 0x09;
 
@@ -107,6 +111,7 @@ class Keyboard : public Component {
   std::deque<Keystroke> keys_;
   std::deque<std::uint16_t> typeAhead_;  // the terminal's keys behind the full buffer
   bool frontSeen_ = false;               // a reader saw keys_.front() waiting
+  std::optional<EmuTime> strikeTaken_;   // when the reader last took a strike
   StrikeTally tally_;
   std::deque<MouseEvent> mouseEvents_;
   MouseEvent mouse_{MouseEvent::Kind::Move, 0, 0, 0, false};

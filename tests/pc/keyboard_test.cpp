@@ -52,7 +52,7 @@ TEST(KeyboardTest, StuffingAFullBufferIsRefusedAndAKeyReadMakesRoom) {
 
 // Steps on a keyboard whose clock the test sets; then everything is read, in order.
 struct StrikeStep {
-  enum Kind { Strike, Type, Look, ClockAt } kind;
+  enum Kind { Strike, Type, Look, Take, ClockAt } kind;
   std::uint16_t code = 0;
   double ms = 0;  // Strike: the note's arrival; ClockAt: the reader's present from now on
 };
@@ -98,9 +98,15 @@ TEST(KeyboardTest, StrikesTakeTwoPlacesMergeWhileUnreadAndAreDroppedWhenReadLate
        bassAndSnare + typedRead, 0, 0},
       {"a buffer that the terminal's keys fill has no place for a strike",
        TypedKeys(pc::Keyboard::kCapacity) + std::vector<StrikeStep>{{S::Strike, kBass, 0}}, typedRead, 0, 1},
-      {"a strike read 5 ms after its note is in time", {{S::Strike, kBass, 0}, {S::ClockAt, 0, 5}}, {{kBass, 0.0}}, 0, 0},
-      {"one read later is dropped, and the key behind it is read",
-       {{S::Strike, kBass, 0}, {S::Type, kEsc}, {S::ClockAt, 0, 5.001}}, {{kEsc, std::nullopt}}, 0, 1},
+      {"a strike that came during the stroke before it is in time when read 5 ms after its note",
+       {{S::Strike, kSnare, 0}, {S::Take}, {S::Strike, kBass, 10}, {S::ClockAt, 0, 15}}, {{kSnare, 0.0}, {kBass, 10.0}},
+       0, 0},
+      {"read later, it is dropped, and the key behind it is read",
+       {{S::Strike, kSnare, 0}, {S::Take}, {S::Strike, kBass, 10}, {S::Type, kEsc}, {S::ClockAt, 0, 15.001}},
+       {{kSnare, 0.0}, {kEsc, std::nullopt}}, 0, 1},
+      {"a strike that waited for no stroke is read however late the reader comes",
+       {{S::Strike, kSnare, 0}, {S::Take}, {S::ClockAt, 0, 300}, {S::Strike, kBass, 300}, {S::ClockAt, 0, 340}},
+       {{kSnare, 0.0}, {kBass, 300.0}}, 0, 0},
       {"a strike the reader saw waiting is read however late",
        {{S::Strike, kBass, 0}, {S::Look}, {S::ClockAt, 0, 100}}, {{kBass, 0.0}}, 0, 0},
       {"nor does the next strike of its key take its place",
@@ -110,6 +116,15 @@ TEST(KeyboardTest, StrikesTakeTwoPlacesMergeWhileUnreadAndAreDroppedWhenReadLate
     double clockMs = 0;
     pc::Keyboard keyboard([&clockMs] { return pc::fromMs(clockMs); });
     std::uint64_t struck = 0;
+    const std::vector<Read>& expected = c.read;
+    std::size_t i = 0;
+    const auto readOne = [&](const pc::Keystroke& key) {
+      ASSERT_LT(i, expected.size()) << c.what << ": one key more, " << key.code;
+      EXPECT_EQ(key.code, expected[i].code) << c.what << ", key " << i;
+      EXPECT_EQ(key.arrival, expected[i].arrivalMs ? std::optional(pc::fromMs(*expected[i].arrivalMs)) : std::nullopt)
+          << c.what << ", key " << i;
+      ++i;
+    };
     for (const StrikeStep& step : c.steps) {
       switch (step.kind) {
         case S::Strike:
@@ -118,18 +133,13 @@ TEST(KeyboardTest, StrikesTakeTwoPlacesMergeWhileUnreadAndAreDroppedWhenReadLate
           break;
         case S::Type: keyboard.type(step.code); break;
         case S::Look: keyboard.waiting(); break;
+        case S::Take:
+          if (auto key = keyboard.popKeystroke()) readOne(*key);
+          break;
         case S::ClockAt: clockMs = step.ms; break;
       }
     }
-    const std::vector<Read>& expected = c.read;
-    std::size_t i = 0;
-    while (auto key = keyboard.popKeystroke()) {
-      ASSERT_LT(i, expected.size()) << c.what << ": one key more, " << key->code;
-      EXPECT_EQ(key->code, expected[i].code) << c.what << ", key " << i;
-      EXPECT_EQ(key->arrival, expected[i].arrivalMs ? std::optional(pc::fromMs(*expected[i].arrivalMs)) : std::nullopt)
-          << c.what << ", key " << i;
-      ++i;
-    }
+    while (auto key = keyboard.popKeystroke()) readOne(*key);
     EXPECT_EQ(i, expected.size()) << c.what;
     const pc::StrikeTally tally = keyboard.takeStrikeTally();
     EXPECT_EQ(tally.struck, struck) << c.what;
