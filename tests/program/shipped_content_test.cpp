@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-#include "app/can_open_file.h"
+#include "common/can_open_file.h"
 #include "bars/bar_file.h"
 #include "common/playback_state.h"
 #include "dos/dos_random.h"
