@@ -11,7 +11,6 @@
 #include "devices/device_access.h"
 #include "dos/bios_keyboard.h"
 #include "dos/bios_video.h"
-#include "sound/fatal_error.h"
 
 namespace fuzz {
 namespace {
@@ -21,8 +20,6 @@ std::filesystem::path ScratchBase() {
   if (std::filesystem::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0) return "/dev/shm";
   return std::filesystem::temp_directory_path();
 }
-
-struct FatalEnd {};
 
 struct Scratch {
   std::filesystem::path path;
@@ -51,18 +48,11 @@ void Prepare() {
   dos::SetVideoMode(3);
   SetMessageReporter([](MessageKind, std::string_view) {});
   SetYesNoQuestion([](std::string_view) { return true; });
+  SetNoticeKeeper([](std::string_view) {});
 }
 
 void WriteInputFile(const std::string& name, const std::uint8_t* data, std::size_t size) {
   std::ofstream(name, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
-
-void RunUpToFatalEnd(const std::function<void()>& reader) {
-  SetFatalShutdown([] { throw FatalEnd{}; });
-  try {
-    reader();
-  } catch (const FatalEnd&) {
-  }
 }
 
 void DrainKeyboard() {
