@@ -232,6 +232,19 @@ TEST_F(RenderTest, ABarFileAndASongNamedWithUmlautsAreFound) {
   EXPECT_NE(song.out.find("song Gr\u00FC\u00DFe.sng (1 rows) of \u00DCbung.tkt"), std::string::npos) << song.out;
 }
 
+// Neither --bar nor --song is needed (bar 014 is the default): both synopses give them as a
+// choice in brackets, and a render without either plays bar 014.
+TEST_F(RenderTest, TheSynopsesGiveBarAndSongAsAnOptionalChoice) {
+  const RunResult help = render("--help");
+  const std::string page = slurp(fs::path(KLOPF_MAN_DIR) / "klopf-render.1");
+  const std::string synopsis = page.substr(page.find(".SH SYNOPSIS"), page.find(".SH DESCRIPTION") - page.find(".SH SYNOPSIS"));
+  EXPECT_NE(help.out.find("[--bar NUMBER | --song FILE.sng]"), std::string::npos) << help.out;
+  EXPECT_NE(synopsis.find(".RB [ \\-\\-bar\n.I NUMBER\n|\n.B \\-\\-song\n.IR FILE.sng ]\n"), std::string::npos) << synopsis;
+  const RunResult run = render("--bars 1 --seed 1 out.wav");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("bar 014 of config.tkt"), std::string::npos) << run.out;
+}
+
 // A tempo as the help writes it: one decimal, with a comma.
 std::string germanTempo(double tempo) {
   char text[16];

@@ -9,7 +9,7 @@
 #include "sound/sound_mode.h"
 
 const char* const kRenderUsage =
-    "Usage: klopf-render [--bar-file FILE] (--bar NUMBER | --song FILE.sng) [--bars N] [--tempo T]\n"
+    "Usage: klopf-render [--bar-file FILE] [--bar NUMBER | --song FILE.sng] [--bars N] [--tempo T]\n"
     "                    [--repetitions N] [--mode voc|fm|speaker|midi|speaker-voc] [--db]\n"
     "                    [--simultaneous] [--human-error MS] [--count-in] [--accent BEAT/CYCLE]\n"
     "                    [--seed N] [--midi OUT.mid] OUT.wav\n"
