@@ -27,6 +27,11 @@ bool samplesLoaded() {
   return false;
 }
 
+// At start nothing is lost yet: a sample file that cannot be used ends the program.
+void loadStartVoices() {
+  if (const std::string failure = loadVoices(); !failure.empty()) FatalError(failure);
+}
+
 // The card's samples can go only through one of the first DMA controller's channels.
 bool cardSamplesRefused(std::int16_t mode) { return mode == smVoc && !VocChannelUsable(); }
 
@@ -66,11 +71,9 @@ void RunSoundDialog() {
   } else if (oldMode == smMidi) {
     MidiStop(StartSettings.SbPort);
   }
-}
-
-// At start nothing is lost yet: a sample file that cannot be used ends the program.
-void loadStartVoices() {
-  if (const std::string failure = loadVoices(); !failure.empty()) FatalError(failure);
+  // Back in Speaker-Voc after a MIDI start that failed: its samples are read anew, as on every
+  // switch into it.
+  if (SoundMode == smSpeakerVoc && newMode != smSpeakerVoc) samplesLoaded();
 }
 
 void StartSoundModeDevices() {
