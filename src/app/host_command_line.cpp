@@ -28,23 +28,23 @@ constexpr std::string_view kClosing =
     "  --help     this text\n"
     "  --version  the version\n";
 
-// `text` from column `column` of a line that already holds `used` characters, its words
-// wrapped to the width, further lines indented to the column.
+// `text` from column `column` of a line that already holds `used` characters (at least one
+// blank after them), its words wrapped to the width, further lines indented to the column.
 void WriteWrapped(std::ostream& out, std::size_t used, std::size_t column, std::string_view text) {
-  out << std::string(column > used ? column - used : 1, ' ');
-  std::size_t at = std::max(column, used + 1);
+  std::size_t at = used;
+  bool lineStarts = true;  // no word of the text on this line yet
   while (!text.empty()) {
     const std::size_t space = text.find(' ');
     const std::string_view word = text.substr(0, space);
-    if (at > column && at + 1 + word.size() > kWidth) {
-      out << "\n" << std::string(column, ' ');
-      at = column;
-    } else if (at > column) {
-      out << ' ';
-      ++at;
+    if (!lineStarts && at + 1 + word.size() > kWidth) {
+      out << "\n";
+      at = 0;
+      lineStarts = true;
     }
-    out << word;
-    at += word.size();
+    const std::size_t blanks = lineStarts ? (at < column ? column - at : 1) : 1;
+    out << std::string(blanks, ' ') << word;
+    at += blanks + word.size();
+    lineStarts = false;
     text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
   }
   out << "\n";
