@@ -13,7 +13,6 @@
 #include "dos/bios_keyboard.h"
 #include "dos/bios_video.h"
 #include "dos/dos_files.h"
-#include "sound/fatal_error.h"
 
 namespace fuzz {
 namespace {
@@ -23,8 +22,6 @@ std::filesystem::path ScratchBase() {
   if (std::filesystem::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0) return "/dev/shm";
   return std::filesystem::temp_directory_path();
 }
-
-struct FatalEnd {};
 
 struct Scratch {
   std::filesystem::path path;
@@ -52,6 +49,7 @@ void Prepare() {
   dos::SetVideoMode(3);
   SetMessageReporter([](MessageKind, std::string_view) {});
   SetYesNoQuestion([](std::string_view) { return true; });
+  SetNoticeKeeper([](std::string_view) {});
 }
 
 std::string WriteInputFile(const std::string& name, const std::uint8_t* data, std::size_t size) {
@@ -64,14 +62,6 @@ std::string WriteInputFile(const std::string& name, const std::uint8_t* data, st
   }
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   return path;
-}
-
-void RunUpToFatalEnd(const std::function<void()>& reader) {
-  SetFatalShutdown([] { throw FatalEnd{}; });
-  try {
-    reader();
-  } catch (const FatalEnd&) {
-  }
 }
 
 void DrainKeyboard() {

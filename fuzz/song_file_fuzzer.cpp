@@ -1,6 +1,5 @@
 // The song file reader on a file the user brought: loaded into the song, then turned into the
-// editor's texts as editing the song does. A file that cannot be opened ends the program; here
-// the fatal end is cut short, so the run goes on with the next input.
+// editor's texts as editing the song does.
 
 #include <cstdint>
 
@@ -11,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Prepare();
   const std::string song = fuzz::WriteInputFile("SONG.SNG", data, size);
-  fuzz::RunUpToFatalEnd([&song] { LoadSongFile(song); });
+  LoadSongFile(song);
   for (const SongRow& row : SongTable) {
     if (row.Bar.size() > 3) __builtin_trap();
   }

@@ -1,5 +1,5 @@
-// The sample file reader. A file it cannot use ends the program; here the fatal end is cut
-// short, so the run goes on with the next input.
+// The sample file reader: a file it cannot use gives its failure, and the voice stays as it
+// was.
 
 #include <cstdint>
 
@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string samples = fuzz::WriteInputFile("Sample.voc", data, size);
   VoiceRecord voice;
   voice.SamplesAddress = kVoiceArea;
-  fuzz::RunUpToFatalEnd([&voice, &samples] { ReadVocFile(voice, samples); });
+  ReadVocFile(voice, samples);
   if (voice.Length > kVoiceSamples) __builtin_trap();
   return 0;
 }

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "app/can_open_file.h"
+#include "common/can_open_file.h"
 #include "app/lesson_rule.h"
-#include "app/texistingfiledialog.h"
+#include "common/texistingfiledialog.h"
 #include "app/text_windows.h"
 #include "bars/bar_file.h"
 #include "common/text_file.h"

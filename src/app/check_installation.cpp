@@ -1,6 +1,6 @@
 #include "app/check_installation.h"
 
-#include "app/can_open_file.h"
+#include "common/can_open_file.h"
 #include "app/check_file_integrity.h"
 #include "dos/dos_console.h"
 #include "dos/program_path.h"

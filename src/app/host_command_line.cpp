@@ -1,44 +1,69 @@
 #include "app/host_command_line.h"
 
+#include <algorithm>
 #include <ostream>
+#include <string>
 #include <string_view>
+
+#include "app/host_environment.h"
 
 namespace {
 
-constexpr std::string_view kUsage =
+constexpr std::size_t kWidth = 80;
+constexpr std::size_t kNameColumn = 2;
+constexpr std::size_t kChoiceColumn = 19;
+
+constexpr std::string_view kIntroduction =
     "Usage: klopf\n"
-    "KLOPF, the drum computer, in this terminal. It takes no arguments; what only a Linux host\n"
-    "has is chosen by environment variables:\n"
+    "KLOPF, the drum computer, in this terminal. It takes no arguments; what only a\n"
+    "Linux host has is chosen by environment variables:\n"
+    "\n";
+
+constexpr std::string_view kClosing =
     "\n"
-    "  KLOPF_AUDIO      auto (default: the PulseAudio server, else a running JACK server,\n"
-    "                   else SDL's audio device), pulse, jack, sdl, wav:PATH (a WAV file), null\n"
-    "  KLOPF_MIDI       where the card's MIDI bytes go: synth (built-in General MIDI\n"
-    "                   synthesizer, default), alsa or alsa:CLIENT:PORT, jack (a port\n"
-    "                   midi_out of the JACK client klopf), file:PATH (a Standard MIDI\n"
-    "                   File), none\n"
-    "  KLOPF_MIDI_IN    drum pads, whose bass drum and snare notes play as F9 and F10: alsa\n"
-    "                   (an ALSA sequencer input port \"KLOPF in\") or alsa:CLIENT:PORT,\n"
-    "                   jack (a port midi_in of the JACK client klopf; jack_connect\n"
-    "                   KIT:PORT klopf:midi_in), a raw MIDI device (/dev/snd/midiC1D0)\n"
-    "                   or a named pipe; default off\n"
-    "  KLOPF_SOUNDFONT  the sound font of the built-in synthesizer\n"
-    "                   (default /usr/share/sounds/sf2/TimGM6mb.sf2)\n"
-    "  BLASTER          the emulated Sound Blaster card, e.g. \"A220 I5 D1 H5 T6\" (port,\n"
-    "                   interrupt, 8-bit and 16-bit DMA channel, type T1/T3/T2/T4/T5/T6);\n"
-    "                   none for no card\n"
-    "  KLOPF_PRINTER    where \"Taktliste drucken\" prints: a file (appended to; default\n"
-    "                   LPT1.TXT in the program directory) or |COMMAND (e.g. \"|lp\")\n"
-    "  KLOPF_TRACE      FILE: every port access, interrupt and DMA transfer, with its time\n"
-    "  KLOPF_CLOCK      real (default) or virtual\n"
-    "  KLOPF_DISPLAY    none keeps the terminal display off\n"
-    "  KLOPF_COLORS     8, 16, 256 or truecolor: overrides the terminal's colour depth\n"
-    "\n"
-    "An installed klopf works in $XDG_DATA_HOME/klopf (default ~/.local/share/klopf): the\n"
-    "shipped files are copied there, and the user's files (bars, songs, settings, samples\n"
-    "of one's own, edited texts) are never overwritten.\n"
+    "An installed klopf works in $XDG_DATA_HOME/klopf (default ~/.local/share/klopf):\n"
+    "the shipped files are copied there, and the user's files (bars, songs, settings,\n"
+    "samples of one's own, edited texts) are never overwritten.\n"
     "\n"
     "  --help     this text\n"
     "  --version  the version\n";
+
+// `text` from column `column` of a line that already holds `used` characters (at least one
+// blank after them), its words wrapped to the width, further lines indented to the column.
+void WriteWrapped(std::ostream& out, std::size_t used, std::size_t column, std::string_view text) {
+  std::size_t at = used;
+  bool lineStarts = true;  // no word of the text on this line yet
+  while (!text.empty()) {
+    const std::size_t space = text.find(' ');
+    const std::string_view word = text.substr(0, space);
+    if (!lineStarts && at + 1 + word.size() > kWidth) {
+      out << "\n";
+      at = 0;
+      lineStarts = true;
+    }
+    const std::size_t blanks = lineStarts ? (at < column ? column - at : 1) : 1;
+    out << std::string(blanks, ' ') << word;
+    at += blanks + word.size();
+    lineStarts = false;
+    text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+  }
+  out << "\n";
+}
+
+void WriteVariable(std::ostream& out, const HostVariable& variable) {
+  const std::string head = std::string(kNameColumn, ' ') + std::string(variable.name);
+  std::string what(variable.what);
+  if (!variable.defaultValue.empty()) what += "; default " + std::string(variable.defaultValue);
+  out << head;
+  WriteWrapped(out, head.size(), kChoiceColumn, what);
+  std::size_t widest = 0;
+  for (const HostChoice& choice : variable.choices) widest = std::max(widest, choice.value.size());
+  for (const HostChoice& choice : variable.choices) {
+    const std::string line = std::string(kChoiceColumn, ' ') + std::string(choice.value);
+    out << line;
+    WriteWrapped(out, line.size(), kChoiceColumn + widest + 2, choice.description);
+  }
+}
 
 }  // namespace
 
@@ -46,7 +71,9 @@ int HandleHostCommandLine(int argc, const char* const* argv, std::ostream& out, 
   if (argc <= 1) return -1;
   const std::string_view argument = argv[1];
   if (argc == 2 && argument == "--help") {
-    out << kUsage;
+    out << kIntroduction;
+    for (const HostVariable& variable : HostEnvironment()) WriteVariable(out, variable);
+    out << kClosing;
     return 0;
   }
   if (argc == 2 && argument == "--version") {

@@ -3,7 +3,7 @@
 #include <array>
 #include <memory>
 
-#include "app/can_open_file.h"
+#include "common/can_open_file.h"
 #include "app/commands.h"
 #include "app/ttextviewerwindow.h"
 #include "tv/tprogram.h"

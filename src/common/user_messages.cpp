@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "dos/dos_console.h"
 #include "text/cp437.h"
 
 namespace {
@@ -16,6 +17,11 @@ MessageReporter& Reporter() {
 YesNoQuestion& Question() {
   static YesNoQuestion question;
   return question;
+}
+
+NoticeKeeper& Keeper() {
+  static NoticeKeeper keeper;
+  return keeper;
 }
 
 }  // namespace
@@ -33,3 +39,18 @@ void ReportError(MessageKind kind, std::string_view text) {
 }
 
 bool AskYesNo(std::string_view text) { return Question() ? Question()(text) : false; }
+
+void SetNoticeKeeper(NoticeKeeper keeper) { Keeper() = std::move(keeper); }
+
+void ReportNotice(std::string_view text, bool endsLine) {
+  if (endsLine) {
+    dos::WriteLine(text);
+  } else {
+    dos::WriteText(text);
+  }
+  if (Keeper()) {
+    Keeper()(text);
+    return;
+  }
+  std::fprintf(stderr, "klopf: %s\n", cp437::toUtf8(text).c_str());
+}

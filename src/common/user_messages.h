@@ -19,3 +19,12 @@ void SetYesNoQuestion(YesNoQuestion question);
 // A box of that kind with the single button "O~K~".
 void ReportError(MessageKind kind, std::string_view text);
 bool AskYesNo(std::string_view text);
+
+// A notice of a file the program goes on with although it is not as it should be (a sample
+// that is no Creative Voice File, or of another rate). It is written on the text screen, where
+// the next picture of the desktop covers it, and kept: by default as a line on the standard
+// error output, which the terminal keeps in klopf.log and shows after the end. `endsLine`
+// false writes it on the screen without a line end, the copy kept is a line all the same.
+using NoticeKeeper = std::function<void(std::string_view text)>;
+void SetNoticeKeeper(NoticeKeeper keeper);
+void ReportNotice(std::string_view text, bool endsLine = true);

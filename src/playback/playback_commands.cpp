@@ -44,13 +44,17 @@ void StopPlayback() {
 
 void PausePlayback() { PlaybackState.Playing = !PlaybackState.Playing; }
 
+// The bound holds the step inside 20..220, but never turns it round: a tempo below 20 (which
+// the options dialog admits) stays where it is on -, one above 220 on +.
 void PlayFaster() {
-  PlaybackSettings.Tempo = std::min(PlaybackSettings.Tempo + kTempoStep, kMaxTempo);
+  const double tempo = PlaybackSettings.Tempo;
+  PlaybackSettings.Tempo = std::min(tempo + kTempoStep, std::max(kMaxTempo, tempo));
   RedrawStatusInfo();
 }
 
 void PlaySlower() {
-  PlaybackSettings.Tempo = std::max(PlaybackSettings.Tempo - kTempoStep, kMinTempo);
+  const double tempo = PlaybackSettings.Tempo;
+  PlaybackSettings.Tempo = std::max(tempo - kTempoStep, std::min(kMinTempo, tempo));
   RedrawStatusInfo();
 }
 

@@ -12,7 +12,8 @@ void StartPlayback(TBarPlayer& player);
 void StopPlayback();
 // cmPause: Playing toggles; the position stays.
 void PausePlayback();
-// cmFaster, cmSlower: two quarter notes per minute, within 20..220.
+// cmFaster, cmSlower: two quarter notes per minute, within 20..220; a tempo outside that range
+// is never moved against the key (- keeps a tempo below 20, + one above 220).
 void PlayFaster();
 void PlaySlower();
 // cmHitBass, cmHitSnare: the drum sounds, only while nothing plays.

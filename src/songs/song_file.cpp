@@ -9,9 +9,7 @@
 #include "common/user_messages.h"
 #include "dos/dos_files.h"
 #include "text/cp437.h"
-#include "playback/millisecond_timer.h"
 #include "songs/song_table.h"
-#include "sound/fatal_error.h"
 #include "tv/integer_text.h"
 
 namespace {
@@ -92,11 +90,10 @@ void TakeSongFromEditFields() {
   ReadSongRecords(records);
 }
 
-void LoadSongFile(std::string_view name) {
-  if (ReadSongFile(name)) return;
+bool LoadSongFile(std::string_view name) {
+  if (ReadSongFile(name)) return true;
   ReportError(MessageKind::Error, "Songdatei kann nicht geöffnet werden!"_cp437);
-  MillisecondTimer.StepCountdown.store(0);
-  FatalExit();
+  return false;
 }
 
 bool WriteSongFile(std::string_view name) {

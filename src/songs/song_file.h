@@ -10,8 +10,9 @@
 // Reads the file into SongTable; the row after the last one read gets an empty bar. False,
 // with SongTable unchanged, when the file cannot be opened; a file marked read-only can.
 bool ReadSongFile(std::string_view name);
-// As ReadSongFile; a file that cannot be opened ends the program after its message.
-void LoadSongFile(std::string_view name);
+// As ReadSongFile; a file that cannot be opened gives the error box "Songdatei kann nicht
+// geöffnet werden!", and the program goes on with the song it had.
+bool LoadSongFile(std::string_view name);
 // Writes the rows of SongEditFields up to the first whose bar text is empty or exactly three
 // blanks,
 // through a temporary copy in the file's directory that replaces the file only once it is

@@ -48,12 +48,19 @@ void MixVoices(VoiceRecord& target, const VoiceRecord& a, const VoiceRecord& b) 
   target.Length = n;
 }
 
-void LoadVoices(std::string_view bassName, std::string_view snareName, std::string_view hiHatName) {
-  VoiceRecord& bass = Voice(kNothing | kBass);
-  ReadVocFile(bass, bassName);
-  ReadVocFile(Voice(kNothing | kSnare), snareName);
-  ReadVocFile(Voice(kNothing | kHiHat), hiHatName);
+std::string LoadVoices(std::string_view bassName, std::string_view snareName, std::string_view hiHatName) {
+  // All three are read before any voice changes: a file that cannot be used leaves the voices
+  // as they were.
+  const std::array<std::uint8_t, 3> codes = {kNothing | kBass, kNothing | kSnare, kNothing | kHiHat};
+  const std::array<std::string_view, 3> names = {bassName, snareName, hiHatName};
+  std::array<VocSample, 3> samples;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = ReadVocSample(names[i]);
+    if (!samples[i].Failure.empty()) return samples[i].Failure;
+  }
+  for (std::size_t i = 0; i < samples.size(); ++i) PutVocSample(Voice(codes[i]), samples[i]);
 
+  VoiceRecord& bass = Voice(kNothing | kBass);
   // 0x39 is mixed from the finished 0x29.
   MixVoices(Voice(kNothing | kBass | kHiHat), bass, Voice(kNothing | kHiHat));
   MixVoices(Voice(kNothing | kSnare | kHiHat), Voice(kNothing | kSnare), Voice(kNothing | kHiHat));
@@ -65,4 +72,5 @@ void LoadVoices(std::string_view bassName, std::string_view snareName, std::stri
   empty.TimeConstant = bass.TimeConstant;
   empty.Length = kEmptyVoiceLength;
   std::ranges::fill(empty.Samples(), kVoiceZeroLine);
+  return {};
 }

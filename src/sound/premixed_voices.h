@@ -4,6 +4,7 @@
 // is mixed once at load time and a step plays exactly one voice.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "sound/voice_record.h"
@@ -12,8 +13,9 @@
 // record, kept for the whole run.
 VoiceRecord& Voice(std::uint8_t voiceCode);
 
-// Reads the three sample files and builds all eight voices.
-void LoadVoices(std::string_view bassName, std::string_view snareName, std::string_view hiHatName);
+// Reads the three sample files and builds all eight voices. When a file cannot be used, its
+// failure's text, and every voice stays as it was; empty when the voices were built.
+std::string LoadVoices(std::string_view bassName, std::string_view snareName, std::string_view hiHatName);
 
 // target := a + b - 127 per sample, limited to 1..255, as long as the longer input; header and
 // time constant of a.

@@ -22,6 +22,8 @@ constexpr std::uint8_t kDmaMaskOn = 0x04;
 // Single transfer, address increment, no auto-initialisation, memory to the card.
 constexpr std::uint8_t kDmaModeSingleRead = 0x48;
 
+constexpr std::uint8_t kHighestSampleChannel = 3;
+
 constexpr unsigned kSpeakerWindow = 30;  // samples per tone
 // One pass of the pause loop after each window: 200 passes, the default, are the 2.7 ms that
 // 30 samples take at 11 kHz.
@@ -33,6 +35,8 @@ std::uint8_t ChannelBits() { return static_cast<std::uint8_t>(StartSettings.SbDm
 std::uint16_t CountPort() { return static_cast<std::uint16_t>(ChannelBits() * 2 + 1); }
 
 }  // namespace
+
+bool VocChannelUsable() { return StartSettings.SbDma <= kHighestSampleChannel; }
 
 void VocStart() {
   DspReset(StartSettings.SbPort);

@@ -5,6 +5,11 @@
 
 #include "sound/voice_record.h"
 
+// Whether the settings' DMA channel can carry the samples: one of the first controller's
+// channels 0 to 3 (any other cannot be programmed, and would end the program at the first
+// voice).
+bool VocChannelUsable();
+
 // The card's DSP reset and its speaker output on (smVoc begins).
 void VocStart();
 // The card's speaker output off and its DMA halted (smVoc ends).

@@ -11,6 +11,10 @@ constexpr std::uint16_t kVoiceSamples = 2501;
 // Past its length a voice holds this value: it adds nothing when voices are mixed.
 constexpr std::uint8_t kVoiceUnused = 127;
 constexpr std::uint8_t kVoiceZeroLine = 128;
+// The rate of the shipped samples: time constant 165, 1000000 / 91 = 10989 Hz. The three
+// samples are mixed into each other's voices, which play at the first input's rate, so all
+// three need this one.
+constexpr std::uint8_t kShippedTimeConstant = 165;
 
 struct VoiceRecord {
   std::array<std::uint8_t, kVocHeaderSize> Header{};

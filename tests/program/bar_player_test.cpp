@@ -266,17 +266,22 @@ TEST(RollTest, ABassHitDrawsNoSnareTestUnlessBothMaySound) {
   PlaybackSettings.Simultaneous = false;
 }
 
-TEST(PlaybackCommandsTest, TempoChangesStayWithin20And220) {
+// The keys step by 2 within 20..220. A tempo outside (below 20 from the options dialog, which
+// admits 0..220) is never moved against the key's direction: - keeps a tempo below 20, + one
+// above 220.
+TEST(PlaybackCommandsTest, TempoKeysStepWithin20And220AndNeverGoAgainstTheirDirection) {
   struct Case {
     double before;
     bool faster;
     double after;
   };
-  for (const Case c : {Case{219, true, 220}, Case{220, true, 220}, Case{80, true, 82}, Case{21, false, 20}, Case{20, false, 20},
-                       Case{80, false, 78}}) {
+  for (const Case c : {Case{219, true, 220}, Case{220, true, 220}, Case{80, true, 82}, Case{21, false, 20},
+                       Case{20, false, 20}, Case{80, false, 78}, Case{10, false, 10}, Case{19, false, 19},
+                       Case{0, false, 0}, Case{1, true, 3}, Case{19, true, 21}, Case{0, true, 2}, Case{230, true, 230},
+                       Case{221, true, 221}, Case{230, false, 228}, Case{80.5, true, 82.5}, Case{20.5, false, 20}}) {
     PlaybackSettings.Tempo = c.before;
     c.faster ? PlayFaster() : PlaySlower();
-    EXPECT_EQ(PlaybackSettings.Tempo, c.after) << c.before;
+    EXPECT_EQ(PlaybackSettings.Tempo, c.after) << c.before << (c.faster ? " +" : " -");
   }
   PlaybackSettings.Tempo = 80;
 }

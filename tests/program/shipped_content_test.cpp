@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-#include "app/can_open_file.h"
+#include "common/can_open_file.h"
 #include "bars/bar_file.h"
 #include "common/playback_state.h"
 #include "dos/dos_random.h"
@@ -162,6 +162,41 @@ TEST(ShippedContentTest, ALessonWhoseBarHasNoHiHatOnItsFirstStepSaysTheCountInIs
     EXPECT_NE(text.find("Anz\x84hlen (Alt-Q) bleibt in dieser Lektion stumm"), std::string::npos);
   }
   EXPECT_GE(silentLessons, 1) << "the offbeat lesson";
+}
+
+// What a lesson says of how often a stroke comes is what its bar rolls: a probability p sounds
+// with the chance (p - 1) / 98, and the bass drum is rolled first.
+TEST(ShippedContentTest, ALessonTellsHowOftenItsStrokesComeAsTheirBarsRollThem) {
+  struct Case {
+    const char* lesson;
+    const char* words;  // CP437, as the text ships
+    const char* bar;
+    int step;
+    double low, high;  // the bass drum's chance at that step
+  } cases[] = {
+      {"LESSON3", "in etwa drei von zehn Durchg\x84ngen", "334", 1, 0.25, 0.35},
+      {"LESSON3", "in etwa drei von zehn Durchg\x84ngen", "334", 9, 0.25, 0.35},
+      {"LESSON3", "der Auftakt in einem von vier", "334", 15, 0.2, 0.3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lesson) + " " + c.bar + " step " + std::to_string(c.step));
+    const std::string base = (kProgramDir / c.lesson).string();
+    std::string text = ReadWholeFile(base + ".LES");
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    text.erase(std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; }), text.end());
+    EXPECT_NE(text.find(c.words), std::string::npos) << c.words;
+    MessageLog log;
+    BarFileName = base + ".TKT";
+    BuildBarIndex();
+    BarDefinition.BarNumber = c.bar;
+    ReadBar(BarDefinition.BarNumber);
+    ASSERT_TRUE(log.texts.empty()) << log.texts.front();
+    const int p = BarDefinition.BassProbability[c.step];
+    const double chance = p < 2 ? 0.0 : (p - 1) / 98.0;
+    EXPECT_GE(chance, c.low) << p;
+    EXPECT_LE(chance, c.high) << p;
+  }
 }
 
 TEST(ShippedContentTest, EveryTextIsDosTextThatFitsTheViewerWindows) {

@@ -1,5 +1,5 @@
-// VOC sample files and the premixed voices: the block table, the fatal paths, mixing, and the
-// shipped samples.
+// VOC sample files and the premixed voices: the block table and its notices, the files that
+// cannot be used, the rate of one's own sample, mixing, and the shipped samples.
 
 #include <unistd.h>
 
@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "app/sound_dialog.h"
+#include "common/start_settings_record.h"
+#include "common/user_messages.h"
 #include "dos/bios_video.h"
 #include "text/cp437.h"
 #include "program_test_support.h"
 #include "sound/premixed_voices.h"
+#include "sound/sound_mode.h"
 #include "sound/voc_file.h"
 
 namespace {
@@ -68,8 +72,12 @@ class VocSamplesTest : public testing::Test {
   void SetUp() override {
     dos::SetVideoMode(3);
     ASSERT_EQ(::chdir(dir_.path().c_str()), 0);  // bare names, as the program uses them
+    SetNoticeKeeper([this](std::string_view text) { kept_.emplace_back(text); });
   }
-  void TearDown() override { ASSERT_EQ(::chdir(oldDir_.c_str()), 0); }
+  void TearDown() override {
+    SetNoticeKeeper(nullptr);
+    ASSERT_EQ(::chdir(oldDir_.c_str()), 0);
+  }
 
   void Write(const std::string& name, Bytes bytes, bool terminate = true) {
     if (terminate) bytes.push_back(0);
@@ -79,6 +87,7 @@ class VocSamplesTest : public testing::Test {
   ScratchDir dir_;
   std::string oldDir_ = std::filesystem::current_path().string();
   TracedMachine machine_;
+  std::vector<std::string> kept_;  // the notices kept beyond the screen
 };
 
 struct VocCase {
@@ -147,17 +156,21 @@ TEST_F(VocSamplesTest, BlockTable) {
   for (const VocCase& c : cases) {
     SCOPED_TRACE(c.what);
     dos::ClearScreen();
+    kept_.clear();
     const std::string name = c.screen.find("bad.voc") != std::string::npos ? "bad.voc" : "case.voc";
     Write(name, c.file);
     VoiceRecord& voice = Voice(0x30);
-    ReadVocFile(voice, name);
+    EXPECT_EQ(ReadVocFile(voice, name), "");
     EXPECT_EQ(voice.Length, c.length);
     EXPECT_EQ(voice.TimeConstant, 165);
     const auto samples = voice.Samples();
     for (std::size_t i = 0; i < voice.Length; ++i) ASSERT_EQ(samples[i], static_cast<std::uint8_t>(i)) << i;
     EXPECT_TRUE(std::all_of(samples.begin() + voice.Length, samples.end(), [](auto s) { return s == 127; }));
-    if (!c.screen.empty()) {
+    if (c.screen.empty()) {
+      EXPECT_TRUE(kept_.empty()) << kept_.front();
+    } else {
       EXPECT_NE(ScreenText().find(c.screen), std::string::npos) << ScreenText();
+      EXPECT_EQ(kept_, std::vector<std::string>{c.screen});
     }
   }
 }
@@ -171,27 +184,125 @@ TEST_F(VocSamplesTest, SamplesCutByTheEndOfTheFile) {
   EXPECT_EQ(Voice(0x28).Length, 500);
 }
 
-using VocSamplesDeathTest = VocSamplesTest;
-
-TEST_F(VocSamplesDeathTest, FatalFilesEndTheProgramWithExitCode1) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+// A file that cannot be used gives its failure and leaves the voice as it was.
+TEST_F(VocSamplesTest, UnusableFilesGiveTheirFailureAndLeaveTheVoice) {
   Bytes packed = Header();
   Block(packed, 1, SoundBody(10, 1));
-  Write("packed.voc", packed);
-  EXPECT_EXIT(ReadVocFile(Voice(0x30), "packed.voc"), testing::ExitedWithCode(1), "Voc Datei ist gepackt");
-
-  EXPECT_EXIT(ReadVocFile(Voice(0x30), "missing.voc"), testing::ExitedWithCode(1), "Voice-Datei kann nicht ge");
-
   Bytes header = Header();
   header.resize(20);
-  Write("header.voc", header, false);
-  EXPECT_EXIT(ReadVocFile(Voice(0x30), "header.voc"), testing::ExitedWithCode(1), "header.voc ist unvollst");
-
   Bytes cutBlock = Header();
   cutBlock.push_back(3);
   cutBlock.push_back(3);  // a silence block whose length bytes end early
-  Write("cut.voc", cutBlock, false);
-  EXPECT_EXIT(ReadVocFile(Voice(0x30), "cut.voc"), testing::ExitedWithCode(1), "cut.voc ist unvollst");
+  Bytes cutSound = Header();
+  cutSound.push_back(1);
+  for (int i = 0; i < 3; ++i) cutSound.push_back(10);  // no time constant after the length
+  struct Case {
+    const char* name;
+    const Bytes* file;  // none: no such file
+    std::string failure;
+  } cases[] = {
+      {"packed.voc", &packed, "Voc Datei ist gepackt"},
+      {"missing.voc", nullptr, "Voice-Datei kann nicht geöffnet werden!"_cp437.data()},
+      {"header.voc", &header, "Voice-Datei header.voc ist unvollständig!"_cp437.data()},
+      {"cut.voc", &cutBlock, "Voice-Datei cut.voc ist unvollständig!"_cp437.data()},
+      {"sound.voc", &cutSound, "Voice-Datei sound.voc ist unvollständig!"_cp437.data()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.file != nullptr) Write(c.name, *c.file, false);
+    VoiceRecord& voice = Voice(0x30);
+    voice.TimeConstant = 7;
+    voice.Length = 3;
+    voice.Samples()[0] = 42;
+    EXPECT_EQ(ReadVocFile(voice, c.name), c.failure);
+    EXPECT_EQ(voice.TimeConstant, 7);
+    EXPECT_EQ(voice.Length, 3);
+    EXPECT_EQ(voice.Samples()[0], 42);
+  }
+}
+
+// The three files are read before any voice changes: a set with one file that cannot be used
+// leaves every voice, the mixed ones too, as it was.
+TEST_F(VocSamplesTest, ASetWithAnUnusableFileLeavesEveryVoice) {
+  Bytes good = Header(), packed = Header();
+  Block(good, 1, SoundBody(300, 0, 165, 100));
+  Block(packed, 1, SoundBody(10, 1));
+  Write("good.voc", good);
+  Write("packed.voc", packed);
+  ASSERT_EQ(LoadVoices("good.voc", "good.voc", "good.voc"), "");
+  std::vector<std::vector<std::uint8_t>> before;
+  for (std::uint8_t code : {0x20, 0x21, 0x28, 0x29, 0x30, 0x31, 0x38, 0x39}) {
+    before.emplace_back(Voice(code).Samples().begin(), Voice(code).Samples().end());
+  }
+  Bytes other = Header();
+  Block(other, 1, SoundBody(50, 0, 165, 7));
+  Write("other.voc", other);
+  EXPECT_EQ(LoadVoices("other.voc", "other.voc", "packed.voc"), "Voc Datei ist gepackt");
+  std::size_t i = 0;
+  for (std::uint8_t code : {0x20, 0x21, 0x28, 0x29, 0x30, 0x31, 0x38, 0x39}) {
+    EXPECT_EQ(std::vector<std::uint8_t>(Voice(code).Samples().begin(), Voice(code).Samples().end()), before[i++])
+        << int(code);
+    EXPECT_EQ(Voice(code).Length, code == 0x20 ? 50 : 300) << int(code);
+  }
+}
+
+// A sample of its own at another rate than the shipped samples' 10989 Hz plays, with a notice
+// that is kept: mixed with the others it sounds wrong.
+TEST_F(VocSamplesTest, ARateOtherThanTheShippedOneIsANoticeThatIsKept) {
+  struct Case {
+    std::uint8_t timeConstant;
+    std::string notice;  // "" for none
+  } cases[] = {
+      {165, ""},
+      {211, "Die Datei rate.voc hat 22222 Hz statt 10989 Hz: ihre Mischungen mit den anderen Klängen klingen falsch!"_cp437.data()},
+      {131, "Die Datei rate.voc hat 8000 Hz statt 10989 Hz: ihre Mischungen mit den anderen Klängen klingen falsch!"_cp437.data()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.timeConstant));
+    kept_.clear();
+    dos::ClearScreen();
+    Bytes f = Header();
+    Block(f, 1, SoundBody(100, 0, c.timeConstant));
+    Write("rate.voc", f);
+    EXPECT_EQ(ReadVocFile(Voice(0x28), "rate.voc"), "");
+    EXPECT_EQ(Voice(0x28).TimeConstant, c.timeConstant);
+    EXPECT_EQ(Voice(0x28).Length, 100);
+    if (c.notice.empty()) {
+      EXPECT_TRUE(kept_.empty()) << kept_.front();
+    } else {
+      EXPECT_EQ(kept_, std::vector<std::string>{c.notice});
+      EXPECT_NE(ScreenText().find(c.notice.substr(0, 60)), std::string::npos) << ScreenText();
+    }
+  }
+}
+
+// Without a keeper of its own the program keeps a notice on the standard error output, which
+// the terminal session keeps in klopf.log and shows after the end.
+TEST_F(VocSamplesTest, ANoticeIsKeptOnTheStandardErrorOutputByDefault) {
+  SetNoticeKeeper(nullptr);
+  Bytes f = Header(0x1234);
+  Block(f, 1, SoundBody(40));
+  Write("Bass.voc", f);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ReadVocFile(Voice(0x30), "Bass.voc"), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "klopf: Bei der Datei Bass.voc handelt es sich nicht um ein Creative-Voice-File!\n");
+}
+
+using VocSamplesDeathTest = VocSamplesTest;
+
+// At start nothing is lost yet: a sample mode whose file cannot be used ends the program with
+// its message and exit code 1.
+TEST_F(VocSamplesDeathTest, AnUnusableSampleAtStartEndsTheProgramWithExitCode1) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Bytes good = Header(), packed = Header();
+  Block(good, 1, SoundBody(300));
+  Block(packed, 1, SoundBody(10, 1));
+  Write("Bass.voc", packed);
+  Write("Snare.voc", good);
+  Write("HiHat.voc", good);
+  SoundMode = smSpeakerVoc;
+  EXPECT_EXIT(StartSoundModeDevices(), testing::ExitedWithCode(1), "Voc Datei ist gepackt");
 }
 
 // Voices filled by hand: `value` for `length` samples, 127 after.
@@ -236,7 +347,7 @@ TEST_F(VocSamplesTest, LoadVoicesMixesAllThreeFromTheFinishedSnareAndHiHat) {
   Write("b.voc", bass);
   Write("s.voc", snare);
   Write("h.voc", hiHat);
-  LoadVoices("b.voc", "s.voc", "h.voc");
+  ASSERT_EQ(LoadVoices("b.voc", "s.voc", "h.voc"), "");
 
   auto clamp = [](int v) { return std::clamp(v, 1, 255); };
   for (std::size_t i : {0u, 50u, 150u, 250u}) {
@@ -259,7 +370,8 @@ TEST_F(VocSamplesTest, LoadVoicesMixesAllThreeFromTheFinishedSnareAndHiHat) {
 
 TEST_F(VocSamplesTest, ShippedSamplesFitTheVoicesAndSound) {
   const std::string data = KLOPF_DATA_DIR;
-  LoadVoices(data + "/Bass.voc", data + "/Snare.voc", data + "/HiHat.voc");
+  ASSERT_EQ(LoadVoices(data + "/Bass.voc", data + "/Snare.voc", data + "/HiHat.voc"), "");
+  EXPECT_TRUE(kept_.empty()) << kept_.front();  // the shipped rate, VOC files all three
   for (std::uint8_t code : {0x30, 0x28, 0x21}) {
     const VoiceRecord& voice = Voice(code);
     EXPECT_GT(voice.Length, 500) << int(code);

@@ -1,8 +1,10 @@
 // Songs in the whole program: a song written in "Song editieren" (its row check and the dialog
-// again), stored under the name the file dialog offers, loaded with its box and played; a song
-// file that cannot be opened ends the program; a save that fails does not.
+// again), stored under the name the file dialog offers, loaded with its box and played; a name
+// of no song file is refused in the dialog and the program goes on; a save that fails is told
+// once and the program goes on.
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <filesystem>
 #include <functional>
@@ -152,24 +154,44 @@ TEST(WholeProgramSongsTest, ASaveThatFailsSaysSoOnceAndKeepsTheSongAndTheOldFile
   }
 }
 
-// The error box, then the orderly shutdown and exit code 1 (checked in a child process).
-TEST(WholeProgramSongsTest, ASongFileThatCannotBeOpenedEndsTheProgram) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  auto run = [] {
+// "Song laden :" takes only a file that can be read, as the bar file dialog does: a name of
+// none, or of a named pipe, is refused in the dialog, which stays open; Esc then leaves it, the
+// song is as it was and the run goes on to its normal end.
+TEST(WholeProgramSongsTest, ANameOfNoSongFileIsRefusedInTheDialogAndTheRunGoesOn) {
+  struct Case {
+    const char* name;
+    std::function<void(WholeProgram&)> prepare;
+  };
+  const Case cases[] = {
+      {"none.sng", [](WholeProgram&) {}},
+      {"pipe.sng", [](WholeProgram& p) { ASSERT_EQ(::mkfifo(p.file("PIPE.SNG").c_str(), 0644), 0); }},
+  };
+  for (const Case& c : cases) {
+    MakeSongEmpty();
     WholeProgram program;
     program.writeFile("klopf.ini", ShippedSettings("FM"));
-    const double t = TypeText(program, kDesktopUpMs + 300, "none.sng");
+    c.prepare(program);
+    const double t = TypeText(program, kDesktopUpMs + 300, c.name);
     program.type(kDesktopUpMs, kKeyAltN);
     program.type(t, kKeyEnter);
-    program.type(t + 300, kKeyEnter);
-    program.at(t + 200, [&program] {
-      if (program.screens().back().second.shows("Songdatei kann nicht geöffnet werden!"_cp437)) {
-        std::fputs("the fatal box is shown\n", stderr);
-      }
-    });
-    program.run();
-  };
-  EXPECT_EXIT(run(), testing::ExitedWithCode(1), "the fatal box is shown");
+    const double refusedMs = t + 200;
+    program.type(refusedMs + 100, kKeyEnter);  // the box
+    const double againMs = refusedMs + 400;
+    program.type({{againMs + 100, kKeyEsc}, {againMs + 600, kKeyAltX}, {againMs + 1400, kKeyEnter}});
+    EXPECT_EQ(program.run(), 0) << c.name;
+
+    const TextScreen& refused = program.screenAt(refusedMs);
+    EXPECT_TRUE(refused.shows("Unerlaubter Dateiname.")) << c.name << refused.dump();
+    const TextScreen& again = program.screenAt(againMs);
+    EXPECT_TRUE(again.shows("Song laden :")) << c.name << again.dump();
+    EXPECT_FALSE(again.shows("Unerlaubter Dateiname.")) << c.name << again.dump();
+    for (const auto& [ms, screen] : program.screens()) {
+      EXPECT_FALSE(screen.shows("Songdatei kann nicht geöffnet werden!"_cp437)) << c.name << " at " << ms;
+      EXPECT_FALSE(screen.shows("geladen")) << c.name << " at " << ms;
+    }
+    EXPECT_TRUE(program.screenAt(againMs + 400).shows("Takt 014")) << c.name << program.screenAt(againMs + 400).dump();
+    EXPECT_EQ(SongLength(), 0u) << c.name;
+  }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -248,6 +250,19 @@ TEST_F(RenderTest, ABarFileAndASongNamedWithUmlautsAreFound) {
   EXPECT_NE(song.out.find("song Gr\u00FC\u00DFe.sng (1 rows) of \u00DCbung.tkt"), std::string::npos) << song.out;
 }
 
+// Neither --bar nor --song is needed (bar 014 is the default): both synopses give them as a
+// choice in brackets, and a render without either plays bar 014.
+TEST_F(RenderTest, TheSynopsesGiveBarAndSongAsAnOptionalChoice) {
+  const RunResult help = render("--help");
+  const std::string page = slurp(fs::path(KLOPF_MAN_DIR) / "klopf-render.1");
+  const std::string synopsis = page.substr(page.find(".SH SYNOPSIS"), page.find(".SH DESCRIPTION") - page.find(".SH SYNOPSIS"));
+  EXPECT_NE(help.out.find("[--bar NUMBER | --song FILE.sng]"), std::string::npos) << help.out;
+  EXPECT_NE(synopsis.find(".RB [ \\-\\-bar\n.I NUMBER\n|\n.B \\-\\-song\n.IR FILE.sng ]\n"), std::string::npos) << synopsis;
+  const RunResult run = render("--bars 1 --seed 1 out.wav");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("bar 014 of config.tkt"), std::string::npos) << run.out;
+}
+
 // A tempo as the help writes it: one decimal, with a comma.
 std::string germanTempo(double tempo) {
   char text[16];
@@ -406,6 +421,72 @@ TEST_F(RenderTest, AnEndingSignalRemovesTheTemporaryFilesAndEndsTheRenderByIt) {
     EXPECT_FALSE(fs::exists(dir / "long.wav"));
     EXPECT_FALSE(fs::exists(dir / "long.mid"));
   }
+}
+
+// Only a SIGKILL leaves a temporary file; the next render of the same output removes what such
+// a render left, and nothing else: not another output's, not a name of other letters, and not
+// the file of a render that still writes it (it holds a lock on it).
+TEST_F(RenderTest, TheLeftoversOfAKilledRenderAreRemovedByTheNextRenderOfTheirOutput) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(100);
+    ::execl(RENDER_BINARY, RENDER_BINARY, "--seed", "1", "--bars", "20000", "--tempo", "220", "--midi", "out.mid",
+            "out.wav", static_cast<char*>(nullptr));
+    ::_exit(101);
+  }
+  for (int wait = 0; wait < 500 && hiddenFiles(dir).size() < 2; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  const std::vector<std::string> leftovers = hiddenFiles(dir);
+  ASSERT_EQ(leftovers.size(), 2u);
+  const std::vector<std::string> others = {".other.wav.Ab12Cd", ".out.wav.Ab12C", ".out.wav.Ab12Cd7", ".out.wav.Ab-2Cd",
+                                           ".out.wav.Held00"};
+  for (const std::string& name : others) std::ofstream(dir / name) << "not a leftover of out.wav";
+  const int held = ::open((dir / ".out.wav.Held00").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+  const RunResult run = render("--seed 1 --bars 1 --midi out.mid out.wav");
+  ::close(held);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::vector<std::string> sortedOthers = others;
+  std::sort(sortedOthers.begin(), sortedOthers.end());
+  std::vector<std::string> hidden = hiddenFiles(dir);
+  std::sort(hidden.begin(), hidden.end());
+  EXPECT_EQ(hidden, sortedOthers);
+  EXPECT_TRUE(fs::exists(dir / "out.wav"));
+  EXPECT_TRUE(fs::exists(dir / "out.mid"));
+}
+
+// A sample that is not what it should be is a warning, and the render goes on with it as the
+// program does: a WAV file under a sample's name, a VOC at another rate than the shipped one.
+TEST_F(RenderTest, ASampleThatIsNotRightIsAWarningAndTheRenderGoesOn) {
+  std::string wav = "RIFF\x24\x10\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x11\x2B\x00\x00"
+                    "\x11\x2B\x00\x00\x01\x00\x08\x00data\x00\x10\x00\x00";
+  wav += std::string(4096, '\x80');
+  std::string fastSnare = slurp(dir / "Snare.voc");
+  ASSERT_EQ(static_cast<unsigned char>(fastSnare.at(30)), 165u);  // the sound block's time constant
+  fastSnare[30] = static_cast<char>(211);
+  struct Case {
+    std::string file, bytes, mode, warning;
+  };
+  const Case cases[] = {
+      {"Bass.voc", wav, "voc",
+       "klopf-render: warning: Bei der Datei Bass.voc handelt es sich nicht um ein Creative-Voice-File!\n"},
+      {"Snare.voc", fastSnare, "speaker-voc",
+       "klopf-render: warning: Die Datei Snare.voc hat 22222 Hz statt 10989 Hz: ihre Mischungen mit den anderen "
+       "Kl\u00E4ngen klingen falsch!\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string shipped = slurp(dir / c.file);
+    std::ofstream(dir / c.file, std::ios::binary) << c.bytes;
+    const RunResult run = render("--mode " + c.mode + " --bars 1 --seed 1 out.wav");
+    std::ofstream(dir / c.file, std::ios::binary) << shipped;
+    EXPECT_EQ(run.exitCode, 0) << c.file << run.err;
+    EXPECT_NE(run.err.find(c.warning), std::string::npos) << c.file << ": " << run.err;
+    EXPECT_TRUE(fs::exists(dir / "out.wav")) << c.file;
+  }
+  const RunResult shipped = render("--mode voc --bars 1 --seed 1 out.wav");
+  EXPECT_EQ(shipped.err, "");
 }
 
 // Installed (PREFIX/bin beside PREFIX/share/klopf), the render reads what the installed klopf

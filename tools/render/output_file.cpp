@@ -1,13 +1,16 @@
 #include "output_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <random>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,13 +29,44 @@ std::string DirectoryOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t kTemporaryLetters = 6;
+
+// ".NAME." beside the file, before the letters that make it a name of its own.
+std::string TemporaryPrefixFor(const std::string& path) { return "." + path.substr(DirectoryOf(path).size()) + "."; }
+
 // ".NAME.XXXXXX" beside the file: hidden, and not a name the user gave.
 std::string TemporaryNameFor(const std::string& path) {
   static std::minstd_rand random{std::random_device{}()};
-  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::string name = DirectoryOf(path) + "." + path.substr(DirectoryOf(path).size()) + ".";
-  for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+  std::string name = DirectoryOf(path) + TemporaryPrefixFor(path);
+  for (std::size_t i = 0; i < kTemporaryLetters; ++i) name += kLetters[random() % kLetters.size()];
   return name;
+}
+
+bool IsTemporaryNameOf(const std::string& name, const std::string& prefix) {
+  return name.size() == prefix.size() + kTemporaryLetters && name.compare(0, prefix.size(), prefix) == 0 &&
+         name.find_first_not_of(kLetters, prefix.size()) == std::string::npos;
+}
+
+// Only a SIGKILL (or a crash) leaves a render's temporary file; the next render of the same
+// output removes what such a render left. A render that is still writing holds a lock on its
+// file, so its file stays.
+void RemoveLeftoversOf(const std::string& path) {
+  const std::string directory = DirectoryOf(path);
+  const std::string prefix = TemporaryPrefixFor(path);
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(directory.empty() ? "." : directory, error)) {
+    const std::string name = entry.path().filename().string();
+    if (!IsTemporaryNameOf(name, prefix)) continue;
+    const std::string leftover = directory + name;
+    const int fd = ::open(leftover.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      ::unlink(leftover.c_str());
+    }
+    ::close(fd);
+  }
 }
 
 unsigned NewFileMode() {
@@ -71,6 +105,7 @@ OutputFile::OutputFile(std::string target) : name_(target == "-" ? "standard out
 }
 
 void OutputFile::openTemporary() {
+  RemoveLeftoversOf(real_);
   constexpr int kAttempts = 100;
   for (int attempt = 0; attempt < kAttempts && fd_ < 0; ++attempt) {
     const std::string path = TemporaryNameFor(real_);
@@ -84,12 +119,18 @@ void OutputFile::openTemporary() {
     }
   }
   if (fd_ < 0) throw RenderError("cannot write " + name_ + ": no free temporary name");
+  // Held on a descriptor of its own, as the sink closes the one it is given before commit().
+  // Without it (no descriptor left) the render goes on; only a render of the same output that
+  // starts meanwhile could then take the file for a leftover.
+  lock_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 3);
+  if (lock_ >= 0) ::flock(lock_, LOCK_EX | LOCK_NB);
   Uncommitted().push_back(this);
 }
 
 OutputFile::~OutputFile() {
   if (fd_ >= 0) ::close(fd_);
   if (replaces() && !committed_) ::unlink(temporary_.c_str());
+  if (lock_ >= 0) ::close(lock_);
   removal_.reset();
   auto& list = Uncommitted();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
@@ -108,6 +149,7 @@ void OutputFile::commit() {
   }
   committed_ = true;
   removal_.reset();
+  if (lock_ >= 0) ::close(std::exchange(lock_, -1));
   const std::string directory = DirectoryOf(real_);
   if (const int dir = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
     ::fsync(dir);

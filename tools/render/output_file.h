@@ -7,7 +7,8 @@
 //   under a hidden temporary name in the real file's own directory (a symbolic link is followed
 //   and stays a link, as the program's saves do) and renamed over it by commit(), keeping the
 //   old file's mode. Until then, when the render fails and when a signal ends it, the target is
-//   untouched and the temporary file is removed.
+//   untouched and the temporary file is removed. A temporary file of the same output that a
+//   killed render left (one no render holds locked) is removed before the new one is made.
 
 #include <memory>
 #include <string>
@@ -43,6 +44,7 @@ class OutputFile {
   std::string real_;  // the target, links followed
   std::string temporary_;
   int fd_ = -1;
+  int lock_ = -1;  // holds the temporary file's lock until it has its name or is gone
   unsigned mode_ = 0;  // the replacement's mode
   std::unique_ptr<host::TemporaryFileRemoval> removal_;
   bool committed_ = false;

@@ -10,7 +10,7 @@
 #include "sound/sound_mode.h"
 
 const char* const kRenderUsage =
-    "Usage: klopf-render [--bar-file FILE] (--bar NUMBER | --song FILE.sng) [--bars N] [--tempo T]\n"
+    "Usage: klopf-render [--bar-file FILE] [--bar NUMBER | --song FILE.sng] [--bars N] [--tempo T]\n"
     "                    [--repetitions N] [--mode voc|fm|speaker|midi|speaker-voc] [--db]\n"
     "                    [--simultaneous] [--human-error MS] [--count-in] [--accent BEAT/CYCLE]\n"
     "                    [--click N] [--swing PERCENT] [--trainer START/END/STEP/BARS]\n"

@@ -56,16 +56,21 @@ constexpr std::uint64_t kCountInSteps = 8;
 constexpr pc::EmuTime kLongestWav = pc::EmuTime{12} * 3600 * pc::kNanosPerSecond;
 constexpr const char* kTooLong = "longer than a WAV file holds (12 hours)";
 
-// The program's messages would be boxes on the desktop; here each one ends the render.
+std::string OneLine(std::string_view text) {
+  std::string line = cp437::toUtf8(text);
+  for (char& c : line) {
+    if (c == '\n') c = ' ';
+  }
+  return line;
+}
+
+// The program's messages would be boxes on the desktop; here each one ends the render. What
+// it goes on with after a notice (a sample that is not what it should be), the render goes on
+// with too, after a warning.
 void FailOnProgramMessages() {
-  SetMessageReporter([](MessageKind, std::string_view text) {
-    std::string line = cp437::toUtf8(text);
-    for (char& c : line) {
-      if (c == '\n') c = ' ';
-    }
-    FailRender(line);
-  });
+  SetMessageReporter([](MessageKind, std::string_view text) { FailRender(OneLine(text)); });
   SetFatalShutdown([] { FailRender("the program ended the render"); });
+  SetNoticeKeeper([](std::string_view text) { std::fprintf(stderr, "klopf-render: warning: %s\n", OneLine(text).c_str()); });
 }
 
 // A virtual-time PC with the devices of the host settings; its card's MIDI port sounds through
@@ -294,6 +299,7 @@ RenderSummary Render(const RenderOptions& options) {
   RemoveMillisecondTimer();
   SetMessageReporter(nullptr);
   SetFatalShutdown(nullptr);
+  SetNoticeKeeper(nullptr);
   devices::UseMachine(nullptr);
   summary.seconds = static_cast<double>(end - origin) / pc::kNanosPerSecond;
 

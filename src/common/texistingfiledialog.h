@@ -1,7 +1,8 @@
 #pragma once
 // TExistingFileDialog: a file dialog that closes only on a file that is there; a typed name of
 // no file is refused with "Unerlaubter Dateiname." and the name line keeps the focus, so that
-// loading never goes on with a file that does not exist.
+// loading never goes on with a file that does not exist. The bar file and song dialogs that
+// load a file are of this kind.
 
 #include "tv/tfiledialog.h"
 

@@ -1,4 +1,4 @@
-#include "app/can_open_file.h"
+#include "common/can_open_file.h"
 
 #include "dos/dos_files.h"
 

@@ -1,6 +1,6 @@
-#include "app/texistingfiledialog.h"
+#include "common/texistingfiledialog.h"
 
-#include "app/can_open_file.h"
+#include "common/can_open_file.h"
 #include "text/cp437.h"
 #include "tv/msgbox.h"
 #include "tv/tfileinputline.h"
