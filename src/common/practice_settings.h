@@ -38,6 +38,11 @@ struct PracticeSettingsRecord {
 constexpr std::uint8_t kStraightSwing = 50;
 constexpr std::uint8_t kMostSwing = 75;
 constexpr std::uint8_t kMostClickEvery = 16;
+// What the dialog "Üben" and the settings file admit for the trainer and the silent bars.
+constexpr std::int16_t kLowestTrainerTempo = 20;
+constexpr std::int16_t kHighestTrainerTempo = 220;
+constexpr std::int16_t kMostTrainerStep = 50;
+constexpr std::int16_t kMostPracticeBars = 99;
 
 extern PracticeSettingsRecord PracticeSettings;
 

@@ -8,21 +8,21 @@ void Keyboard::interruptHandler() {
   if (Machine* machine = Machine::current()) machine->portOut(kPicMasterCommand, kEndOfInterrupt);
 }
 
-bool Keyboard::push(std::uint16_t code) {
+bool Keyboard::push(std::uint16_t code, std::optional<EmuTime> arrivedAt) {
   std::lock_guard<std::mutex> guard(mutex_);
   if (keys_.size() >= kCapacity) return false;
-  keys_.push_back(code);
+  keys_.push_back({code, arrivedAt});
   return true;
 }
 
-bool Keyboard::type(std::uint16_t code) {
+bool Keyboard::type(std::uint16_t code, std::optional<EmuTime> arrivedAt) {
   std::lock_guard<std::mutex> guard(mutex_);
   if (typeAhead_.empty() && keys_.size() < kCapacity) {
-    keys_.push_back(code);
+    keys_.push_back({code, arrivedAt});
     return true;
   }
   if (typeAhead_.size() >= kTypeAheadCapacity) return false;
-  typeAhead_.push_back(code);
+  typeAhead_.push_back({code, arrivedAt});
   return true;
 }
 
@@ -39,19 +39,25 @@ bool Keyboard::inputWaiting() const {
 std::optional<std::uint16_t> Keyboard::peek() const {
   std::lock_guard<std::mutex> guard(mutex_);
   if (keys_.empty()) return std::nullopt;
-  return keys_.front();
+  return keys_.front().code;
 }
 
 std::optional<std::uint16_t> Keyboard::pop() {
+  const std::optional<Keystroke> key = popKeystroke();
+  if (!key) return std::nullopt;
+  return key->code;
+}
+
+std::optional<Keystroke> Keyboard::popKeystroke() {
   std::lock_guard<std::mutex> guard(mutex_);
   if (keys_.empty()) return std::nullopt;
-  const std::uint16_t code = keys_.front();
+  const Keystroke key = keys_.front();
   keys_.pop_front();
   if (!typeAhead_.empty()) {
     keys_.push_back(typeAhead_.front());
     typeAhead_.pop_front();
   }
-  return code;
+  return key;
 }
 
 void Keyboard::pushMouse(const MouseEvent& event) {

@@ -7,7 +7,10 @@
 // pasted file name, a macro of the terminal): those the full buffer cannot take wait behind it,
 // as they would in the terminal's own input queue, and move in as the reader takes keys. A key typed on the host raises interrupt line 1, as the PC's
 // keyboard controller does, so a reader halted in WaitForInterrupt wakes at once; the BIOS's
-// handler for it (interruptHandler) only acknowledges the interrupt.
+// handler for it (interruptHandler) only acknowledges the interrupt. A key may carry the
+// emulated time it arrived at (its bytes from the terminal, its note from a drum pad), which a
+// reader that times the key takes with it; the PC's own buffer has no such field, and the
+// program's code sees it only where it asks.
 
 #include <cstdint>
 #include <deque>
@@ -17,6 +20,13 @@
 #include "pc/machine.h"
 
 namespace pc {
+
+// A key as it waits in the buffer: its code and, when its typer knew it, the emulated time it
+// arrived at.
+struct Keystroke {
+  std::uint16_t code;
+  std::optional<EmuTime> arrivedAt;
+};
 
 struct MouseEvent {
   enum class Kind : std::uint8_t { Down, Up, Move, WheelUp, WheelDown };
@@ -37,14 +47,16 @@ class Keyboard : public Component {
 
   static constexpr std::size_t kTypeAheadCapacity = 256;
 
-  bool push(std::uint16_t code);  // false when the buffer is full
+  // false when the buffer is full
+  bool push(std::uint16_t code, std::optional<EmuTime> arrivedAt = std::nullopt);
   // A key from the host's terminal: into the buffer, or behind it while the buffer is full;
   // false when the keys waiting behind it fill kTypeAheadCapacity too.
-  bool type(std::uint16_t code);
+  bool type(std::uint16_t code, std::optional<EmuTime> arrivedAt = std::nullopt);
   bool waiting() const;
   bool inputWaiting() const;  // a key or a mouse event
   std::optional<std::uint16_t> peek() const;
   std::optional<std::uint16_t> pop();
+  std::optional<Keystroke> popKeystroke();
 
   void pushMouse(const MouseEvent& event);
   std::optional<MouseEvent> popMouse();
@@ -53,8 +65,8 @@ class Keyboard : public Component {
 
  private:
   mutable std::mutex mutex_;
-  std::deque<std::uint16_t> keys_;
-  std::deque<std::uint16_t> typeAhead_;  // the terminal's keys behind the full buffer
+  std::deque<Keystroke> keys_;
+  std::deque<Keystroke> typeAhead_;  // the terminal's keys behind the full buffer
   std::deque<MouseEvent> mouseEvents_;
   MouseEvent mouse_{MouseEvent::Kind::Move, 0, 0, 0, false};
 };

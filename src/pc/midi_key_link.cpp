@@ -27,9 +27,11 @@ void MidiKeyLink::bytesArrived(const std::uint8_t* bytes, std::size_t count, std
     const auto message = parser_.feed(bytes[i]);
     if (!message) continue;
     const std::uint16_t key = keyOfMidiMessage(*message, keys_);
-    if (key == 0 || !keyboard_.type(key)) continue;
+    if (key == 0) continue;
+    const EmuTime arrivedAt = machine_.atHostTime(arrivalNanos);
+    if (!keyboard_.type(key, arrivedAt)) continue;
     auto guard = machine_.lock();
-    machine_.requestInterrupt(Keyboard::kInterruptLine, machine_.atHostTime(arrivalNanos));
+    machine_.requestInterrupt(Keyboard::kInterruptLine, arrivedAt);
   }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // Connects a host MIDI input (host/midi/midi_input.h) to an emulated PC's keyboard: the note-on of a
 // note that the key table names (velocity above 0, any channel) is typed as that key, as a key
-// typed at the terminal is, and raises the keyboard's interrupt line at the time the note's
-// last byte arrived from the device, so that a reader halted in WaitForInterrupt goes on at
-// that moment. Everything else in the stream (note-offs, note-ons of velocity 0, other
+// typed at the terminal is, with the time the note's last byte arrived from the device, and
+// raises the keyboard's interrupt line at that time, so that a reader halted in
+// WaitForInterrupt goes on at that moment. Everything else in the stream (note-offs, note-ons of velocity 0, other
 // messages, System Exclusive, real-time bytes) passes without a key. Which note is which key
 // is the program's to say. The machine must outlive the link.
 

@@ -7,6 +7,7 @@
 #include "dos/dos_random.h"
 #include "playback/millisecond_timer.h"
 #include "playback/playback_views.h"
+#include "playback/practice_hooks.h"
 #include "playback/step_time.h"
 #include "sound/play_voice.h"
 
@@ -63,6 +64,7 @@ void TBarPlayer::PlayStep(double tempo) {
   WaitUntil([] { return MillisecondTimer.StepCountdown.load() == 0; }, left > 0 ? left - 1u : 0u);
   MillisecondTimer.StepCountdown.store(countdown);
   const std::size_t step = PlaybackState.CurrentStep;
+  NoteStepOnset({devices::TheMachine().now(), static_cast<std::int16_t>(step), tempo, stepTime_, false});
   PlayVoice(BassRow[step], SnareRow[step], BarDefinition.HiHatMarks[step]);
 }
 
