@@ -10,7 +10,6 @@
 #include "config/practice_settings_file.h"
 #include "text/cp437.h"
 #include "tv/integer_text.h"
-#include "tv/msgbox.h"
 #include "tv/tbutton.h"
 #include "tv/tcheckboxes.h"
 #include "tv/tinputline.h"
@@ -55,7 +54,7 @@ void AddText(TDialog& dialog, int x, int y, std::string_view text) {
 }
 
 std::unique_ptr<TDialog> MakePracticeDialog() {
-  auto dialog = std::make_unique<THelpDialog>(TRect(3, 3, 77, 19), "Üben"_cp437, cmHelpPractice, kHelpFile);
+  auto dialog = std::make_unique<THelpDialog>(TRect(6, 3, 74, 19), "Üben"_cp437, cmHelpPractice, kHelpFile);
   AddCheckBox(*dialog, TRect(3, 2, 42, 3), "Schläge ~m~essen"_cp437);
   AddCheckBox(*dialog, TRect(3, 3, 42, 4), "~F~9 und F10 klingen beim Spielen");
   AddCheckBox(*dialog, TRect(3, 5, 16, 6), "~K~lick");
@@ -139,7 +138,5 @@ void RunPracticeDialog() {
   TDataRecord record = RecordOf(PracticeSettings);
   if (TProgram::application->executeDialog(MakePracticeDialog(), &record) == cmCancel) return;
   TakeRecord(record, PracticeSettings);
-  if (!WritePracticeSettings(kPracticeSettingsFileName)) {
-    messageBox("Fehler beim Schreiben in " + std::string(kPracticeSettingsFileName), mfError | mfOKButton);
-  }
+  WritePracticeSettings(kPracticeSettingsFileName);
 }

@@ -80,8 +80,13 @@ void PlaceFigures(Lines& lines, const std::vector<TimedHit>& played) {
   const TimingFigures figures = FiguresOf(played);
   Place(lines, kCountRow, 1, HitsText(figures.Hits) + (figures.Hits > 0 ? ": " + DrumCounts(figures) : ""));
   if (figures.Hits == 0) return;
-  Place(lines, kMeanRow, 1, "Mittel     " + OffsetText(figures.MeanMs) + "  (" + WhereTheMeanLies(figures.MeanMs) + ")");
-  Place(lines, kSpreadRow, 1, "Streuung    " + Decimal(figures.SpreadMs, false) + " ms");
+  // The two values end in one column.
+  constexpr int kValueEnd = 21;
+  Place(lines, kMeanRow, 1, "Mittel");
+  PlaceRight(lines, kMeanRow, kValueEnd, OffsetText(figures.MeanMs));
+  Place(lines, kMeanRow, kValueEnd + 2, "(" + WhereTheMeanLies(figures.MeanMs) + ")");
+  Place(lines, kSpreadRow, 1, "Streuung");
+  PlaceRight(lines, kSpreadRow, kValueEnd, Decimal(figures.SpreadMs, false) + " ms");
   Place(lines, kMeanRow, kRightPanel, "innerhalb \xF1" "10 ms: " + Percent(figures.Within10));
   Place(lines, kSpreadRow, kRightPanel, "innerhalb \xF1" "20 ms: " + Percent(figures.Within20));
 }

@@ -33,6 +33,8 @@ struct PracticeSettingsRecord {
   bool GapOn = false;
   std::int16_t GapPlayBars = 4;
   std::int16_t GapSilentBars = 4;
+
+  bool operator==(const PracticeSettingsRecord&) const = default;
 };
 
 constexpr std::uint8_t kStraightSwing = 50;

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "common/practice_settings.h"
+#include "common/user_messages.h"
 #include "config/settings_lines.h"
 #include "dos/dos_files.h"
 #include "dos/file_replacement.h"
@@ -73,6 +74,7 @@ void ApplyDefault(const Key& key, PracticeSettingsRecord& settings) {
 }  // namespace
 
 void ReadPracticeSettings(std::string_view fileName) {
+  PracticeSettings = PracticeSettingsRecord{};
   if (!dos::FileExists(fileName)) return;
   if (LoadSettingsLines(fileName)) {
     for (const Key& key : kKeys) {
@@ -103,5 +105,7 @@ std::string PracticeSettingsText() {
 }
 
 bool WritePracticeSettings(std::string_view fileName) {
-  return dos::ReplaceFileContent(fileName, PracticeSettingsText(), kTemporaryName) == dos::dos_error::kNone;
+  if (dos::ReplaceFileContent(fileName, PracticeSettingsText(), kTemporaryName) == dos::dos_error::kNone) return true;
+  ReportError(MessageKind::Error, "Fehler beim Schreiben in " + std::string(fileName));
+  return false;
 }

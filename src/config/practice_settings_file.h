@@ -14,12 +14,13 @@
 
 inline constexpr std::string_view kPracticeSettingsFileName = "ueben.ini";
 
-// Fills PracticeSettings from the file when it is there. A value that cannot be read (neither J
+// Sets PracticeSettings as the file has them, each one it does not name (or no file) at its
+// default. A value that cannot be read (neither J
 // nor N, no number, outside its range) gives the setting's default, named in one line on the
 // standard error output; reading never stops the program.
 void ReadPracticeSettings(std::string_view fileName);
 // The file's text for the settings as they stand.
 std::string PracticeSettingsText();
 // Writes the settings as a new version of the file; false when that failed (the file is as it
-// was).
+// was), which an error box "Fehler beim Schreiben in " and the name tells.
 bool WritePracticeSettings(std::string_view fileName);

@@ -44,7 +44,7 @@ OffsetHistogram HistogramOf(std::span<const TimedHit> hits) {
 }
 
 int BarsPerStretch(int bars, int mostStretches) {
-  int perStretch = kPhraseBars;
+  int perStretch = std::clamp(bars, 1, kPhraseBars);
   while ((bars + perStretch - 1) / perStretch > std::max(mostStretches, 1)) perStretch *= 2;
   return perStretch;
 }

@@ -39,8 +39,8 @@ struct DriftStretch {
   double MeanMs = 0;
 };
 
-// The bars per stretch for a playback of `bars` bars: 4 (a phrase), doubled until there are at
-// most `mostStretches`.
+// The bars per stretch for a playback of `bars` bars: 4 (a phrase; all of them when fewer),
+// doubled until there are at most `mostStretches`.
 int BarsPerStretch(int bars, int mostStretches);
 // The stretches of bars 1..bars, each with the mean offset of its hits.
 std::vector<DriftStretch> DriftOf(std::span<const TimedHit> hits, int bars, int barsPerStretch);
