@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "devices/device_access.h"
 #include "dos/program_path.h"
@@ -42,6 +44,25 @@ pc::Machine& SwitchOnMachine(pc::ClockMode clock, const std::string& audio) {
   config.audio = audio;
   devices::UseMachine(std::make_unique<pc::Machine>(config));
   return devices::TheMachine();
+}
+
+void WaitForTheDesktop(pc::Machine& machine) {
+  constexpr std::uint32_t kMillisecondReload = 1193;
+  for (;;) {
+    {
+      auto guard = machine.lock();
+      if (machine.pit().channel0Reload() == kMillisecondReload) return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+void QuitTheProgram(pc::Machine& machine) {
+  constexpr std::uint16_t kAltX = 0x2D00;
+  constexpr std::uint16_t kEnter = 0x1C0D;
+  TypeKey(machine, kAltX);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  TypeKey(machine, kEnter);
 }
 
 void TypeKey(pc::Machine& machine, std::uint16_t code, bool locked) {

@@ -28,6 +28,13 @@ class ProgramDirectory {
 // Switches on a PC on that clock whose sound goes to `audio` (a KLOPF_AUDIO value).
 pc::Machine& SwitchOnMachine(pc::ClockMode clock, const std::string& audio = "null");
 
+// Waits until the program's desktop is up: its 1 kHz timer runs (start-up takes about 2.5 s: FM
+// set-up, the start picture and its fade); keys typed before would fill the buffer.
+void WaitForTheDesktop(pc::Machine& machine);
+
+// Alt-X, and a second later the Return that the closing notice waits for.
+void QuitTheProgram(pc::Machine& machine);
+
 // Types a key (a PC key code, tv/event.h): into the keyboard buffer, with the keyboard's interrupt. From any thread, or
 // from a scheduler callback with `locked` (the bus lock is held there already).
 void TypeKey(pc::Machine& machine, std::uint16_t code, bool locked = false);

@@ -28,6 +28,8 @@ constexpr std::string_view kUsage =
     "                   none for no card\n"
     "  KLOPF_PRINTER    where \"Taktliste drucken\" prints: a file (appended to; default\n"
     "                   LPT1.TXT in the program directory) or |COMMAND (e.g. \"|lp\")\n"
+    "  KLOPF_TIMING     PATH: a CSV file that every hit timed while practising (F6) is\n"
+    "                   added to: time_s,drum,bar,step,offset_ms,tempo,gap\n"
     "  KLOPF_TRACE      FILE: every port access, interrupt and DMA transfer, with its time\n"
     "  KLOPF_CLOCK      real (default) or virtual\n"
     "  KLOPF_DISPLAY    none keeps the terminal display off\n"

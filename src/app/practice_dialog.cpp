@@ -20,33 +20,18 @@
 
 namespace {
 
-// The fields of the dialog's record, in the controls' insertion order.
-enum PracticeField {
-  kTimeHits,
-  kHitsSound,
-  kClickOn,
-  kClickEvery,
-  kSwing,
-  kTrainerOn,
-  kTrainerStart,
-  kTrainerEnd,
-  kTrainerStep,
-  kTrainerEveryBars,
-  kGapOn,
-  kGapPlayBars,
-  kGapSilentBars,
-  kFieldCount
-};
-
 constexpr std::string_view kHelpFile = "UEBEN.HLP";
 
+// The dialog's record holds the settings in the order of kPracticeSettings, as its controls
+// are inserted: a check box for a flag, an input line for a number.
 void AddCheckBox(TDialog& dialog, const TRect& bounds, std::string_view text) {
   dialog.insert(std::make_unique<TCheckBoxes>(bounds, std::vector<std::string>{std::string(text)}));
 }
 
-TInputLine* AddNumber(TDialog& dialog, int x, int y, int digits, int lowest, int highest) {
+TInputLine* AddNumber(TDialog& dialog, int x, int y, int digits, PracticeSettingIndex index) {
+  const PracticeSetting& setting = kPracticeSettings[index];
   return dialog.insert(std::make_unique<TInputLine>(TRect(x, y, x + digits + 2, y + 1), digits,
-                                                    std::make_unique<TRangeValidator>(lowest, highest)));
+                                                    std::make_unique<TRangeValidator>(setting.lowest, setting.highest)));
 }
 
 void AddText(TDialog& dialog, int x, int y, std::string_view text) {
@@ -59,25 +44,25 @@ std::unique_ptr<TDialog> MakePracticeDialog() {
   AddCheckBox(*dialog, TRect(3, 3, 42, 4), "~F~9 und F10 klingen beim Spielen");
   AddCheckBox(*dialog, TRect(3, 5, 16, 6), "~K~lick");
   AddText(*dialog, 17, 5, "alle");
-  AddNumber(*dialog, 22, 5, 2, 1, kMostClickEvery);
+  AddNumber(*dialog, 22, 5, 2, kPracticeClickEvery);
   AddText(*dialog, 27, 5, "Schritte");
-  TInputLine* swing = AddNumber(*dialog, 14, 6, 2, kStraightSwing, kMostSwing);
+  TInputLine* swing = AddNumber(*dialog, 14, 6, 2, kPracticeSwing);
   dialog->insert(std::make_unique<TLabel>(TRect(6, 6, 13, 7), "S~w~ing", swing));
   AddText(*dialog, 19, 6, "%  (50 gerade, bis 75)");
   AddCheckBox(*dialog, TRect(3, 8, 16, 9), "~T~rainer");
   AddText(*dialog, 17, 8, "von");
-  AddNumber(*dialog, 21, 8, 3, kLowestTrainerTempo, kHighestTrainerTempo);
+  AddNumber(*dialog, 21, 8, 3, kPracticeTrainerStart);
   AddText(*dialog, 27, 8, "bis");
-  AddNumber(*dialog, 31, 8, 3, kLowestTrainerTempo, kHighestTrainerTempo);
+  AddNumber(*dialog, 31, 8, 3, kPracticeTrainerEnd);
   AddText(*dialog, 37, 8, "um");
-  AddNumber(*dialog, 40, 8, 2, 1, kMostTrainerStep);
+  AddNumber(*dialog, 40, 8, 2, kPracticeTrainerStep);
   AddText(*dialog, 45, 8, "alle");
-  AddNumber(*dialog, 50, 8, 2, 1, kMostPracticeBars);
+  AddNumber(*dialog, 50, 8, 2, kPracticeTrainerEveryBars);
   AddText(*dialog, 55, 8, "Takte");
   AddCheckBox(*dialog, TRect(3, 10, 21, 11), "~S~tille Takte");
-  AddNumber(*dialog, 22, 10, 2, 1, kMostPracticeBars);
+  AddNumber(*dialog, 22, 10, 2, kPracticeGapPlayBars);
   AddText(*dialog, 27, 10, "Takte spielen, dann");
-  AddNumber(*dialog, 47, 10, 2, 1, kMostPracticeBars);
+  AddNumber(*dialog, 47, 10, 2, kPracticeGapSilentBars);
   AddText(*dialog, 52, 10, "Takte still");
   dialog->insert(std::make_unique<TButton>(TRect(3, 13, 13, 15), "~O~K", cmOK, bfDefault));
   dialog->insert(std::make_unique<TButton>(TRect(15, 13, 27, 15), "~A~bbruch", cmCancel, bfNormal));
@@ -86,50 +71,30 @@ std::unique_ptr<TDialog> MakePracticeDialog() {
   return dialog;
 }
 
-std::uint16_t Box(bool ticked) { return ticked ? 1 : 0; }
-std::string Number(int value) { return std::to_string(value); }
-
-TDataRecord RecordOf(const PracticeSettingsRecord& s) {
-  TDataRecord record(kFieldCount);
-  record[kTimeHits] = Box(s.TimeHits);
-  record[kHitsSound] = Box(s.HitsSound);
-  record[kClickOn] = Box(s.ClickOn);
-  record[kClickEvery] = Number(s.ClickEvery);
-  record[kSwing] = Number(s.SwingPercent);
-  record[kTrainerOn] = Box(s.TrainerOn);
-  record[kTrainerStart] = Number(s.TrainerStartTempo);
-  record[kTrainerEnd] = Number(s.TrainerEndTempo);
-  record[kTrainerStep] = Number(s.TrainerStep);
-  record[kTrainerEveryBars] = Number(s.TrainerEveryBars);
-  record[kGapOn] = Box(s.GapOn);
-  record[kGapPlayBars] = Number(s.GapPlayBars);
-  record[kGapSilentBars] = Number(s.GapSilentBars);
+TDataRecord RecordOf(const PracticeSettingsRecord& settings) {
+  TDataRecord record;
+  for (const PracticeSetting& setting : kPracticeSettings) {
+    const int value = setting.get(settings);
+    if (setting.isFlag()) {
+      record.emplace_back(static_cast<std::uint16_t>(value));
+    } else {
+      record.emplace_back(std::to_string(value));
+    }
+  }
   return record;
 }
 
-bool Ticked(const TDataRecord& record, PracticeField field) { return std::get<std::uint16_t>(record[field]) == 1; }
-
-// The validators have admitted the text; the setting as it was if one did not.
-template <class T>
-void TakeNumber(const TDataRecord& record, PracticeField field, T& setting) {
-  std::int16_t value = 0;
-  if (StrToInt16(std::get<std::string>(record[field]), value)) setting = static_cast<T>(value);
-}
-
-void TakeRecord(const TDataRecord& record, PracticeSettingsRecord& s) {
-  s.TimeHits = Ticked(record, kTimeHits);
-  s.HitsSound = Ticked(record, kHitsSound);
-  s.ClickOn = Ticked(record, kClickOn);
-  TakeNumber(record, kClickEvery, s.ClickEvery);
-  TakeNumber(record, kSwing, s.SwingPercent);
-  s.TrainerOn = Ticked(record, kTrainerOn);
-  TakeNumber(record, kTrainerStart, s.TrainerStartTempo);
-  TakeNumber(record, kTrainerEnd, s.TrainerEndTempo);
-  TakeNumber(record, kTrainerStep, s.TrainerStep);
-  TakeNumber(record, kTrainerEveryBars, s.TrainerEveryBars);
-  s.GapOn = Ticked(record, kGapOn);
-  TakeNumber(record, kGapPlayBars, s.GapPlayBars);
-  TakeNumber(record, kGapSilentBars, s.GapSilentBars);
+// The validators have admitted the numbers; a number that does not read keeps its setting.
+void TakeRecord(const TDataRecord& record, PracticeSettingsRecord& settings) {
+  for (std::size_t i = 0; i < kPracticeSettings.size(); ++i) {
+    const PracticeSetting& setting = kPracticeSettings[i];
+    std::int16_t value = 0;
+    if (setting.isFlag()) {
+      setting.set(settings, std::get<std::uint16_t>(record[i]) & 1);
+    } else if (StrToInt16(std::get<std::string>(record[i]), value)) {
+      setting.set(settings, value);
+    }
+  }
 }
 
 }  // namespace

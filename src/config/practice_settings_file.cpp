@@ -1,7 +1,7 @@
 #include "config/practice_settings_file.h"
 
+#include <array>
 #include <cstdio>
-#include <variant>
 
 #include "common/practice_settings.h"
 #include "common/user_messages.h"
@@ -12,63 +12,42 @@
 
 namespace {
 
-using Field = std::variant<bool PracticeSettingsRecord::*, std::uint8_t PracticeSettingsRecord::*,
-                           std::int16_t PracticeSettingsRecord::*>;
-
+// The section and key of each setting, in the order of kPracticeSettings.
 struct Key {
   std::string_view section;
   std::string_view name;
-  Field field;
-  int lowest = 0;  // numbers only
-  int highest = 0;
 };
-
-// In the order of the file.
-const Key kKeys[] = {
-    {"Schlaege", "Messen", &PracticeSettingsRecord::TimeHits},
-    {"Schlaege", "Hoerbar", &PracticeSettingsRecord::HitsSound},
-    {"Klick", "An", &PracticeSettingsRecord::ClickOn},
-    {"Klick", "Alle", &PracticeSettingsRecord::ClickEvery, 1, kMostClickEvery},
-    {"Swing", "Prozent", &PracticeSettingsRecord::SwingPercent, kStraightSwing, kMostSwing},
-    {"Trainer", "An", &PracticeSettingsRecord::TrainerOn},
-    {"Trainer", "Von", &PracticeSettingsRecord::TrainerStartTempo, kLowestTrainerTempo, kHighestTrainerTempo},
-    {"Trainer", "Bis", &PracticeSettingsRecord::TrainerEndTempo, kLowestTrainerTempo, kHighestTrainerTempo},
-    {"Trainer", "Um", &PracticeSettingsRecord::TrainerStep, 1, kMostTrainerStep},
-    {"Trainer", "Alle", &PracticeSettingsRecord::TrainerEveryBars, 1, kMostPracticeBars},
-    {"Stille", "An", &PracticeSettingsRecord::GapOn},
-    {"Stille", "Spielen", &PracticeSettingsRecord::GapPlayBars, 1, kMostPracticeBars},
-    {"Stille", "Still", &PracticeSettingsRecord::GapSilentBars, 1, kMostPracticeBars},
-};
+constexpr std::array<Key, kPracticeSettingCount> kKeys = {{
+    {"Schlaege", "Messen"},
+    {"Schlaege", "Hoerbar"},
+    {"Klick", "An"},
+    {"Klick", "Alle"},
+    {"Swing", "Prozent"},
+    {"Trainer", "An"},
+    {"Trainer", "Von"},
+    {"Trainer", "Bis"},
+    {"Trainer", "Um"},
+    {"Trainer", "Alle"},
+    {"Stille", "An"},
+    {"Stille", "Spielen"},
+    {"Stille", "Still"},
+}};
 
 constexpr std::string_view kTemporaryName = "~uebini.tmp";
 
-// True when the value could be read into the field.
-bool Apply(const Key& key, std::string_view value, PracticeSettingsRecord& settings) {
-  if (const auto* flag = std::get_if<bool PracticeSettingsRecord::*>(&key.field)) {
+// True when the value could be read into the setting.
+bool Apply(const PracticeSetting& setting, std::string_view value, PracticeSettingsRecord& settings) {
+  if (setting.isFlag()) {
     if (value != "J" && value != "j" && value != "N" && value != "n") return false;
-    settings.*(*flag) = value == "J" || value == "j";
-    return true;
+    return setting.set(settings, value == "J" || value == "j" ? 1 : 0);
   }
   std::int16_t number = 0;
-  if (!StrToInt16(value, number) || number < key.lowest || number > key.highest) return false;
-  std::visit(
-      [&](auto member) {
-        using Value = std::remove_reference_t<decltype(settings.*member)>;
-        settings.*member = static_cast<Value>(number);
-      },
-      key.field);
-  return true;
+  return StrToInt16(value, number) && setting.set(settings, number);
 }
 
-std::string ValueText(const Key& key, const PracticeSettingsRecord& settings) {
-  if (const auto* flag = std::get_if<bool PracticeSettingsRecord::*>(&key.field)) return settings.*(*flag) ? "J" : "N";
-  return std::visit([&](auto member) { return std::to_string(static_cast<int>(settings.*member)); }, key.field);
-}
-
-// The default of the key's setting into the settings.
-void ApplyDefault(const Key& key, PracticeSettingsRecord& settings) {
-  const PracticeSettingsRecord defaults;
-  std::visit([&](auto member) { settings.*member = defaults.*member; }, key.field);
+std::string ValueText(const PracticeSetting& setting, const PracticeSettingsRecord& settings) {
+  if (setting.isFlag()) return setting.get(settings) != 0 ? "J" : "N";
+  return std::to_string(setting.get(settings));
 }
 
 }  // namespace
@@ -77,13 +56,15 @@ void ReadPracticeSettings(std::string_view fileName) {
   PracticeSettings = PracticeSettingsRecord{};
   if (!dos::FileExists(fileName)) return;
   if (LoadSettingsLines(fileName)) {
-    for (const Key& key : kKeys) {
+    const PracticeSettingsRecord defaults;
+    for (std::size_t i = 0; i < kKeys.size(); ++i) {
+      const Key& key = kKeys[i];
       const std::string value = GetSetting(key.section, key.name);
-      if (value.empty() || Apply(key, value, PracticeSettings)) continue;
-      ApplyDefault(key, PracticeSettings);
+      if (value.empty() || Apply(kPracticeSettings[i], value, PracticeSettings)) continue;
+      kPracticeSettings[i].set(PracticeSettings, kPracticeSettings[i].get(defaults));
       std::fprintf(stderr, "klopf: %s: [%s] %s=%s cannot be read; the default %s is taken\n",
                    std::string(fileName).c_str(), std::string(key.section).c_str(), std::string(key.name).c_str(),
-                   value.c_str(), ValueText(key, PracticeSettings).c_str());
+                   value.c_str(), ValueText(kPracticeSettings[i], PracticeSettings).c_str());
     }
   } else {
     std::fprintf(stderr, "klopf: %s cannot be read; the practice settings stay off\n", std::string(fileName).c_str());
@@ -94,12 +75,12 @@ void ReadPracticeSettings(std::string_view fileName) {
 std::string PracticeSettingsText() {
   std::string text;
   std::string_view section;
-  for (const Key& key : kKeys) {
-    if (key.section != section) {
-      section = key.section;
+  for (std::size_t i = 0; i < kKeys.size(); ++i) {
+    if (kKeys[i].section != section) {
+      section = kKeys[i].section;
       text += "[" + std::string(section) + "]\r\n";
     }
-    text += std::string(key.name) + "=" + ValueText(key, PracticeSettings) + "\r\n";
+    text += std::string(kKeys[i].name) + "=" + ValueText(kPracticeSettings[i], PracticeSettings) + "\r\n";
   }
   return text;
 }

@@ -1,20 +1,22 @@
 #include "playback/practice_hooks.h"
 
+#include <atomic>
+
 namespace {
 
-StepOnsetListener stepOnsetListener = nullptr;
-PlayingKeyListener playingKeyListener = nullptr;
+// Set from the desktop's thread, or from another that watches a playback (a benchmark).
+std::atomic<StepOnsetListener> stepOnsetListener{nullptr};
+std::atomic<PlayingKeyListener> playingKeyListener{nullptr};
 
 }  // namespace
 
 void SetStepOnsetListener(StepOnsetListener listener) { stepOnsetListener = listener; }
-StepOnsetListener StepOnsetListenerInForce() { return stepOnsetListener; }
 void SetPlayingKeyListener(PlayingKeyListener listener) { playingKeyListener = listener; }
 
 void NoteStepOnset(const StepOnset& onset) {
-  if (stepOnsetListener != nullptr) stepOnsetListener(onset);
+  if (const StepOnsetListener listener = stepOnsetListener.load()) listener(onset);
 }
 
 void NotePlayingKey(std::uint16_t key) {
-  if (playingKeyListener != nullptr) playingKeyListener(key);
+  if (const PlayingKeyListener listener = playingKeyListener.load()) listener(key);
 }

@@ -18,9 +18,8 @@ struct StepOnset {
 using StepOnsetListener = void (*)(const StepOnset& onset);
 using PlayingKeyListener = void (*)(std::uint16_t key);
 
-// One listener of each kind at a time; nullptr: none.
+// One listener of each kind at a time; nullptr: none. They may be set from any thread.
 void SetStepOnsetListener(StepOnsetListener listener);
-StepOnsetListener StepOnsetListenerInForce();
 void SetPlayingKeyListener(PlayingKeyListener listener);
 
 // The step driver's call as a step sounds; the song loop's for a key it read (Esc included).

@@ -245,6 +245,26 @@ TEST(TimingFiguresTest, TheDriftBarOfAMean) {
   for (const auto& c : cases) EXPECT_EQ(DriftBar(c.meanMs), c.bar) << c.meanMs;
 }
 
+// The hits of the silent bars stand apart: the figures above are those of the played bars.
+TEST(PracticeResultLinesTest, TheSilentBarsHitsStandApart) {
+  std::vector<TimedHit> hits = HitsOf({4, -6, 10, -20, -30}, {1, 1, 2, 3, 3});
+  hits[3].GapBar = hits[4].GapBar = true;
+  PracticeResult result;
+  result.Hits = hits;
+  result.Bars = 4;
+  result.SilentBars = true;
+  const std::vector<std::string> lines = PracticeResultLines(result);
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kResultRows));
+  for (const std::string& line : lines) EXPECT_EQ(line.size(), static_cast<std::size_t>(kResultColumns));
+  const auto at = [&](int row, std::string_view text) { return lines[static_cast<std::size_t>(row)].find(text); };
+  EXPECT_EQ(at(0, " 3 Schl\x84ge: Bass 2, Snare 1"), 0u) << lines[0];
+  EXPECT_NE(at(1, "+2,7 ms"), std::string::npos) << lines[1];
+  EXPECT_EQ(at(14, " In den stillen Takten: 2 Schl\x84ge (Bass 2, Snare 0)"), 0u) << lines[14];
+  EXPECT_NE(at(15, "Mittel -25,0 ms, Streuung 5,0 ms, innerhalb \xF1" "10 ms: 0 %"), std::string::npos) << lines[15];
+  // The drift of the played bars: 1-4 in one stretch.
+  EXPECT_NE(at(5, "  1-4     +2,7"), std::string::npos) << lines[5];
+}
+
 TEST(TimingFiguresTest, AnOffsetIsWrittenWithItsSignAndADecimalComma) {
   EXPECT_EQ(OffsetText(3.25), "+3,2 ms");
   EXPECT_EQ(OffsetText(-12), "-12,0 ms");
