@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <thread>
@@ -102,14 +103,16 @@ std::vector<std::string> LinesOf(const std::string& text) {
 
 class WholeProgramPracticeTest : public ::testing::Test {
  protected:
-  // A program that times hits, bar 014 played from F2 and stopped with Esc.
-  void SetUpBarRun(WholeProgram& program, const PadPipe& pipe, double escMs) {
+  // A program that times hits, bar 014 played from F2 and stopped with Esc, ended a second after
+  // `quitMs` (0: after Esc).
+  void SetUpBarRun(WholeProgram& program, const PadPipe& pipe, double escMs, double quitMs = 0) {
     program.writeFile("klopf.ini", ShippedSettings("FM"));
     program.writeFile("ueben.ini", kTimeHits);
     program.writeFile("ueben.log", kEarlierLog);
     program.setEnvironment("KLOPF_MIDI_IN", pipe.path());
     program.setEnvironment("KLOPF_TIMING", program.file("hits.csv"));
-    program.type({{kF2Ms, kKeyF2}, {escMs, kKeyEsc}, {escMs + 1000, kKeyAltX}, {escMs + 2000, kKeyEnter}});
+    const double endMs = std::max(escMs, quitMs) + 1000;
+    program.type({{kF2Ms, kKeyF2}, {escMs, kKeyEsc}, {endMs, kKeyAltX}, {endMs + 1000, kKeyEnter}});
   }
 
   // When each step starts in such a run: a run without hits shows it (the hits change none).
@@ -166,19 +169,28 @@ TEST_F(WholeProgramPracticeTest, PadHitsAreTimedAgainstTheStepsIntoTheFileTheWin
   EXPECT_EQ(log[2].substr(16), ";014 (config.tkt);80;6;-4.7;23.1;33") << log[2];
 }
 
-// Esc closes the window and stops nothing else; a playback without hits opens none.
-TEST_F(WholeProgramPracticeTest, EscClosesTheWindow) {
+// Esc or Alt-F3 closes the window, and Esc stops nothing else; a playback without hits opens
+// none, and the window of the playback before stays closed.
+TEST_F(WholeProgramPracticeTest, EscOrAltF3ClosesTheWindow) {
   WholeProgram program;
   PadPipe pipe(program);
   const double escMs = kF2Ms + 3 + 10 * kStepMsAtTempo80 + 40;
-  SetUpBarRun(program, pipe, escMs);
+  const double againMs = escMs + 600;
+  const double secondEscMs = againMs + 10 * kStepMsAtTempo80;
+  SetUpBarRun(program, pipe, escMs, secondEscMs + 900);
   pipe.hitAt(program, kF2Ms + 3 + 4 * kStepMsAtTempo80 + 5, kPadSnare);
-  program.type({{escMs + 400, kKeyEsc}, {escMs + 600, kKeyF2}, {escMs + 900, kKeyEsc}});
+  pipe.hitAt(program, againMs + 3 + 4 * kStepMsAtTempo80 + 5, kPadSnare);
+  // Esc while a bar plays takes effect after the step of its pass (up to 188 ms and a stroke).
+  program.type({{escMs + 400, kKeyAltF3}, {againMs, kKeyF2}, {secondEscMs, kKeyEsc}, {secondEscMs + 400, kKeyEsc},
+                {secondEscMs + 600, kKeyF2}, {secondEscMs + 900, kKeyEsc}});
   ASSERT_EQ(program.run(), 0);
-  EXPECT_TRUE(program.screenAt(escMs + 300).shows("Timing"));
-  EXPECT_FALSE(program.screenAt(escMs + 500).shows("Timing")) << program.screenAt(escMs + 500).dump();
-  EXPECT_TRUE(program.screenAt(escMs + 500).shows("Takt 014 Tempo 80"));
-  EXPECT_FALSE(program.screenAt(escMs + 999).shows("Timing")) << "the second playback timed no hit";
+  for (const double shownMs : {escMs + 350, secondEscMs + 350}) {
+    EXPECT_TRUE(program.screenAt(shownMs).shows("Timing")) << program.screenAt(shownMs).dump();
+  }
+  for (const double closedMs : {escMs + 500, secondEscMs + 550, secondEscMs + 1300}) {
+    EXPECT_FALSE(program.screenAt(closedMs).shows("Timing")) << program.screenAt(closedMs).dump();
+    EXPECT_TRUE(program.screenAt(closedMs).shows("Takt 014 Tempo 80"));
+  }
 }
 
 // A song's hits are timed the same, and the window opens at its end.
