@@ -35,10 +35,13 @@ constexpr std::size_t kEarlierShown = 3;
 
 using Lines = std::vector<std::string>;
 
+// The text from the column on, cut at both edges of the line.
 void Place(Lines& lines, int row, int column, std::string_view text) {
   std::string& line = lines[static_cast<std::size_t>(row)];
-  for (std::size_t i = 0; i < text.size() && column + static_cast<int>(i) < kResultColumns; ++i) {
-    line[static_cast<std::size_t>(column) + i] = text[i];
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const long at = column + static_cast<long>(i);
+    if (at >= kResultColumns) break;
+    if (at >= 0) line[static_cast<std::size_t>(at)] = text[i];
   }
 }
 
@@ -180,8 +183,9 @@ std::string GermanDate(const std::string& when) {
 }
 
 void PlaceTableRow(Lines& lines, int row, const std::string& name, const PracticeLogEntry& entry) {
-  Place(lines, row, 3, name);
-  PlaceRight(lines, row, 39, entry.Tempo);
+  constexpr std::size_t kTempoWidth = 7;  // "100-220"; a log line edited beyond is cut
+  Place(lines, row, 3, name.substr(0, 27));
+  PlaceRight(lines, row, 39, std::string_view(entry.Tempo).substr(0, kTempoWidth));
   PlaceRight(lines, row, 48, std::to_string(entry.Hits));
   PlaceRight(lines, row, 59, OffsetText(entry.MeanMs));
   PlaceRight(lines, row, 69, Decimal(entry.SpreadMs, false) + " ms");

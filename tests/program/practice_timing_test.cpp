@@ -265,6 +265,19 @@ TEST(PracticeResultLinesTest, TheSilentBarsHitsStandApart) {
   EXPECT_NE(at(5, "  1-4     +2,7"), std::string::npos) << lines[5];
 }
 
+// An edited log line of any length fits the table: every line stays as wide as the window.
+TEST(PracticeResultLinesTest, AnEarlierSessionOfAnyLengthFitsItsRow) {
+  PracticeResult result;
+  result.Hits = HitsOf({1});
+  result.Now = PracticeLogEntry{"2027-01-04 12:43", "014 (config.tkt)", "80", 1, 1, 0, 100};
+  result.Earlier = {PracticeLogEntry{std::string(200, '7'), "014 (config.tkt)", std::string(300, '8'), 123456789, -1e300,
+                                     1e300, 100000}};
+  result.SubjectTitle = std::string(100, 'T');
+  const std::vector<std::string> lines = PracticeResultLines(result);
+  for (const std::string& line : lines) EXPECT_EQ(line.size(), static_cast<std::size_t>(kResultColumns));
+  EXPECT_EQ(lines[18].substr(0, 5), "   77") << lines[18];
+}
+
 TEST(TimingFiguresTest, AnOffsetIsWrittenWithItsSignAndADecimalComma) {
   EXPECT_EQ(OffsetText(3.25), "+3,2 ms");
   EXPECT_EQ(OffsetText(-12), "-12,0 ms");
