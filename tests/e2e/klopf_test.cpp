@@ -28,6 +28,14 @@ std::string lineWith(const std::string& screen, const std::string& text) {
   return screen.substr(begin, screen.find('\n', at) - begin);
 }
 
+// Alt-X, then the Return that the closing notice waits for, and the program's end.
+void QuitAtTheDesktop(TmuxSession& tmux) {
+  tmux.sendKeys({"M-x"});
+  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
+  tmux.sendKeys({"Enter"});
+  EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+}
+
 TEST(KlopfTest, PictureThenDesktopStartPlayFasterStopAndQuit) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   ProgramDirectory directory;
@@ -104,10 +112,7 @@ TEST(KlopfTest, EditABarAndSaveItUnderANewNumber) {
             std::string::npos)
       << bars;
 
-  tmux.sendKeys({"M-x"});
-  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
-  tmux.sendKeys({"Enter"});
-  EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+  QuitAtTheDesktop(tmux);
 }
 
 // The screen line of the pane that holds `text`, counted from the menu bar's line; -1 if none.
@@ -163,10 +168,7 @@ TEST(KlopfTest, OptionsTempo120AndTheStartSettingsWindow) {
   EXPECT_EQ(rowOf(tmux.capture(), "KLOPF.INI"), -1) << tmux.capture();
   EXPECT_TRUE(tmux.waitFor("Takt 014   Tempo 120")) << tmux.capture();
 
-  tmux.sendKeys({"M-x"});
-  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
-  tmux.sendKeys({"Enter"});
-  EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+  QuitAtTheDesktop(tmux);
 }
 
 // A user practises: F6 turns "Schläge messen" on, F9 typed along a playing bar is timed, Esc
@@ -207,10 +209,7 @@ TEST(KlopfTest, HitsTypedAlongABarAreTimedAndShown) {
   EXPECT_TRUE(tmux.waitFor("Takt 014   Tempo  80")) << tmux.capture();
   EXPECT_EQ(tmux.capture().find("Schläge:"), std::string::npos) << tmux.capture();
 
-  tmux.sendKeys({"M-x"});
-  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
-  tmux.sendKeys({"Enter"});
-  EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+  QuitAtTheDesktop(tmux);
 }
 
 // A user loads the first lesson through "Taktliste Laden": its first bar comes in and its text
@@ -238,10 +237,7 @@ TEST(KlopfTest, LoadingALessonOpensItsTextBesideTheDesktop) {
   EXPECT_TRUE(tmux.waitFor("nicht erlaubt !")) << tmux.capture();
   tmux.sendKeys({"Enter"});
 
-  tmux.sendKeys({"M-x"});
-  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
-  tmux.sendKeys({"Enter"});
-  EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+  QuitAtTheDesktop(tmux);
 }
 
 // A file size limit's signal does not end the program (its writes fail instead); the host's
@@ -301,10 +297,7 @@ TEST(KlopfTest, ATerminalTooSmallShowsTheDesktopOnceItFits) {
   EXPECT_TRUE(tmux.waitFor("Takt  Taktliste  Optionen  Aufnehmen  Song  Hilfe")) << tmux.capture();
   EXPECT_TRUE(tmux.waitFor("Alt-X Exit  F2 Start  Esc Stop")) << tmux.capture();
   EXPECT_EQ(tmux.capture().find("enlarge"), std::string::npos) << tmux.capture();
-  tmux.sendKeys({"M-x"});
-  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
-  tmux.sendKeys({"Enter"});
-  EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+  QuitAtTheDesktop(tmux);
 }
 
 // A terminal that cannot place the cursor is refused at once, in one line.
@@ -359,10 +352,7 @@ TEST(KlopfTest, RecordABarPlayASongAndPrintTheBarFile) {
             std::string::npos)
       << printout;
 
-  tmux.sendKeys({"M-x"});
-  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
-  tmux.sendKeys({"Enter"});
-  EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+  QuitAtTheDesktop(tmux);
 }
 
 }  // namespace
