@@ -58,6 +58,14 @@ void WaitForDesktop(pc::Machine& machine) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
+void QuitTheProgram(pc::Machine& machine) {
+  constexpr std::uint16_t kAltX = 0x2D00;
+  constexpr std::uint16_t kEnter = 0x1C0D;
+  TypeKey(machine, kAltX);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  TypeKey(machine, kEnter);
+}
+
 void TypeKey(pc::Machine& machine, std::uint16_t code, bool locked) {
   if (!machine.find<pc::Keyboard>()->push(code)) return;
   if (locked) {

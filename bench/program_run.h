@@ -33,6 +33,9 @@ pc::Machine& SwitchOnMachine(pc::ClockMode clock, const std::string& audio = "nu
 // Keys typed before would fill the buffer.
 void WaitForDesktop(pc::Machine& machine);
 
+// Alt-X, and a second later the Return that the closing notice waits for.
+void QuitTheProgram(pc::Machine& machine);
+
 // Types a key (a PC key code, tv/event.h): into the keyboard buffer, with the keyboard's interrupt. From any thread, or
 // from a scheduler callback with `locked` (the bus lock is held there already).
 void TypeKey(pc::Machine& machine, std::uint16_t code, bool locked = false);

@@ -26,6 +26,8 @@ declare -A seeds=(
   [song_file_fuzzer]="$program/*.sng $program/*.SNG $here/seeds/song_file/*"
   [midi_input_fuzzer]="$here/seeds/midi_input/*"
   [gif_file_fuzzer]="$program/*.gif $program/*.GIF"
+  [practice_settings_fuzzer]="$here/seeds/practice_settings/*"
+  [practice_log_fuzzer]="$here/seeds/practice_log/*"
 )
 
 # target: its own options. Each reader may grow its inputs to where its limits lie, far beyond
@@ -41,6 +43,7 @@ declare -A target_options=(
   [text_viewer_fuzzer]="-max_len=6000000 -len_control=0 -use_cmp=1"
   [voc_file_fuzzer]="-max_len=65536 -len_control=0 -use_cmp=1"
   [gif_file_fuzzer]="-max_len=262144 -len_control=0 -use_cmp=1"
+  [practice_log_fuzzer]="-max_len=6000000 -len_control=0 -use_cmp=1"
 )
 
 scratch="$(mktemp -d)"

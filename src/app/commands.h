@@ -26,6 +26,7 @@ enum : std::uint16_t {
   cmLoadBar = 212,
   cmPrintBarFile = 213,
   cmAccent = 215,
+  cmPractice = 216,
   cmLoadSong = 230,
   cmEditSong = 231,
   cmPlaySong = 232,
@@ -37,4 +38,5 @@ enum : std::uint16_t {
   cmHelpStartSettings = 2004,
   cmHelpSound = 2005,
   cmHelpGreetings = 2006,
+  cmHelpPractice = 2007,
 };

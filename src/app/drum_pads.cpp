@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "common/playback_state.h"
+#include "common/practice_settings.h"
 #include "config/start_settings.h"
 #include "tv/event.h"
 
@@ -14,6 +16,10 @@ void SetKey(dos::MidiNoteKeys& keys, int note, std::uint16_t key) {
   if (note >= 0 && note < static_cast<int>(keys.size())) keys[static_cast<std::size_t>(note)] = key;
 }
 
+// F9 and F10 strike the drums only while nothing plays, or while practising with them
+// sounding; a pad hit played along to a running bar counts only for its time.
+bool PadHitsSound() { return !PlaybackState.Playing || PracticeSettings.HitsSound; }
+
 }  // namespace
 
 dos::MidiNoteKeys DrumPadKeys() {
@@ -25,6 +31,6 @@ dos::MidiNoteKeys DrumPadKeys() {
   return keys;
 }
 
-void StartDrumPads() { dos::StartMidiKeys(DrumPadKeys()); }
+void StartDrumPads() { dos::StartMidiKeys(DrumPadKeys(), PadHitsSound); }
 
 void StopDrumPads() { dos::StopMidiKeys(); }

@@ -38,6 +38,9 @@ constexpr HostChoice kPrinter[] = {
     {"FILE", "a file, appended to"},
     {"|COMMAND", "a command that takes the print, e.g. \"|lp\""},
 };
+constexpr HostChoice kTiming[] = {
+    {"FILE", "a CSV file that every hit timed while practising (F6) is added to"},
+};
 constexpr HostChoice kTrace[] = {
     {"FILE", "every port access, interrupt and DMA transfer, with its time"},
 };
@@ -55,13 +58,14 @@ constexpr HostChoice kColors[] = {
     {"truecolor", "24-bit colour"},
 };
 
-constexpr std::array<HostVariable, 10> kVariables = {{
+constexpr std::array<HostVariable, 11> kVariables = {{
     {"KLOPF_AUDIO", "where the sound goes", kAudio, "auto"},
     {"KLOPF_MIDI", "where the card's MIDI bytes go", kMidi, "synth"},
     {"KLOPF_MIDI_IN", "drum pads, whose bass drum and snare notes play as F9 and F10; off unless set", kMidiIn, ""},
     {"KLOPF_SOUNDFONT", "the sound font of the built-in synthesizer", kSoundFont, "/usr/share/sounds/sf2/TimGM6mb.sf2"},
     {"BLASTER", "the emulated Sound Blaster card", kBlaster, "A220 I5 D1 H5 T6"},
     {"KLOPF_PRINTER", "where \"Taktliste drucken\" prints", kPrinter, "LPT1.TXT"},
+    {"KLOPF_TIMING", "the timed hits: time_s,drum,bar,step,offset_ms,tempo,gap; none unless set", kTiming, ""},
     {"KLOPF_TRACE", "a trace of the emulated PC; none unless set", kTrace, ""},
     {"KLOPF_CLOCK", "the emulated PC's clock", kClock, "real"},
     {"KLOPF_DISPLAY", "the display in the terminal; on when input and output are a terminal", kDisplay, ""},

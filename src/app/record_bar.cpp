@@ -5,9 +5,11 @@
 
 #include "app/bar_file_commands.h"
 #include "app/commands.h"
+#include "app/practice_results.h"
 #include "app/trecorddialog.h"
 #include "app/tstatusinfoview.h"
 #include "common/bar_definition.h"
+#include "common/practice_settings.h"
 #include "devices/device_access.h"
 #include "dos/bios_keyboard.h"
 #include "text/cp437.h"
@@ -151,14 +153,20 @@ void RecordBar(TBarPlayer& player) {
   SetTempo(*grid);
   SetRecordingPhase(2);
   RecordedTaps taps(stepCount, StepTimeMs(PlaybackSettings.Tempo, kStartStepTimeMs));
-  TakeTaps(taps, *grid);
+  std::vector<std::int64_t> arrivals;
+  TakeTaps(taps, *grid, &arrivals);
   MillisecondTimer.ClickMode = 0;
   MillisecondTimer.RecordCountdown = 0;
   SetRecordingPhase(0);
 
-  QuantiseTaps(taps, *grid, player);
+  std::vector<std::size_t> dropped;
+  QuantiseTaps(taps, *grid, player, &dropped);
+  bool newlyAligned = true;
   for (;;) {
     PlayBackTwice(player);
+    // The taps' timing against the grid they were aligned to, once for each grid.
+    if (PracticeSettings.TimeHits && newlyAligned) ShowTapTiming(taps, arrivals, *grid, dropped, PlaybackSettings.Tempo);
+    newlyAligned = false;
     if (messageBox("Takt neu Ausrichten ?", mfConfirmation | mfYesButton | mfNoButton) == cmNo) {
       SaveRolledBarAs(player);
       break;
@@ -168,13 +176,14 @@ void RecordBar(TBarPlayer& player) {
     RedrawBarGrid();
     if (newGrid) {
       grid = newGrid;
-      QuantiseTaps(taps, *grid, player);
+      QuantiseTaps(taps, *grid, player, &dropped);
+      newlyAligned = true;
     }
   }
   RedrawStatusInfo();
 }
 
-void TakeTaps(RecordedTaps& taps, NoteGrid grid) {
+void TakeTaps(RecordedTaps& taps, NoteGrid grid, std::vector<std::int64_t>* arrivals) {
   std::optional<std::uint16_t> key = WaitForFirstTapOrEsc();
   bool firstPending = true;
   int beat = 1;
@@ -190,7 +199,10 @@ void TakeTaps(RecordedTaps& taps, NoteGrid grid) {
           firstPending = false;
         }
         const bool bass = *key == kKeyF9;
-        taps.add(bass ? 'B' : 'S', MillisecondTimer.RecordCountdown.load());  // the 128th and later are not kept
+        // The 128th and later are not kept.
+        if (taps.add(bass ? 'B' : 'S', MillisecondTimer.RecordCountdown.load()) && arrivals != nullptr) {
+          arrivals->push_back(dos::TakeKeyArrival(*key).value_or(devices::TheMachine().now()));
+        }
         PlayVoice(bass ? 'B' : ' ', bass ? ' ' : 'S', ' ');
       }
       if (IsEsc(*key) || MillisecondTimer.RecordCountdown.load() == 0) return;

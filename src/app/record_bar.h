@@ -5,6 +5,9 @@
 // to another grid, and stores them through "Speichern als". The loops read the keyboard
 // directly; the views are redrawn from here.
 
+#include <cstdint>
+#include <vector>
+
 #include "playback/quantise_taps.h"
 
 class TBarPlayer;
@@ -17,4 +20,5 @@ void StartRecording(TBarPlayer& player);
 // The taps of one recording: waits for the first F9 or F10 (or Esc), then takes every tap with
 // RecordCountdown's value (30000 at the first one) and sounds it, until the last step begins,
 // Esc, or the first key after 30 seconds. The click's mode is set again at every step.
-void TakeTaps(RecordedTaps& taps, NoteGrid grid);
+// `arrivals`, when given, gets the emulated time each kept tap's key arrived at.
+void TakeTaps(RecordedTaps& taps, NoteGrid grid, std::vector<std::int64_t>* arrivals = nullptr);

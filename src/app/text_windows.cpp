@@ -15,8 +15,8 @@ constexpr TRect kLessonRect(0, 9, 79, 20);
 constexpr TRect kStartSettingsRect(0, 2, 79, 20);
 constexpr std::size_t kMaxFileNameLength = 79;
 
-constexpr std::array<std::string_view, 7> kHelpFiles = {
-    "ALLGEM.HLP", "EDIT.HLP", "AUFN.HLP", "SONG.HLP", "START.HLP", "KLANG.HLP", "GRUESSE.HLP",
+constexpr std::array<std::string_view, 8> kHelpFiles = {
+    "ALLGEM.HLP", "EDIT.HLP", "AUFN.HLP", "SONG.HLP", "START.HLP", "KLANG.HLP", "GRUESSE.HLP", "UEBEN.HLP",
 };
 
 }  // namespace
@@ -33,7 +33,7 @@ void ShowHelpFile(std::string_view fileName) {
 }
 
 std::string_view HelpFileName(std::uint16_t command) {
-  if (command < cmHelpGeneral || command > cmHelpGreetings) return {};
+  if (command < cmHelpGeneral || command > cmHelpPractice) return {};
   return kHelpFiles[command - cmHelpGeneral];
 }
 

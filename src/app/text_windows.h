@@ -15,7 +15,7 @@ class TTextViewerWindow;
 TTextViewerWindow* ShowTextFile(const TRect& bounds, std::string_view fileName);
 // A help file in the help rectangle; nothing for an empty name.
 void ShowHelpFile(std::string_view fileName);
-// The help file of a help command (cmHelpGeneral .. cmHelpGreetings); empty for another.
+// The help file of a help command (cmHelpGeneral .. cmHelpPractice); empty for another.
 std::string_view HelpFileName(std::uint16_t command);
 // The name of the lesson text of a bar file: its directory and base name with ".les".
 std::string LessonTextName(std::string_view barFileName);

@@ -1,10 +1,6 @@
 #include "app/trecorddialog.h"
 
-#include <memory>
-
 #include "app/commands.h"
-#include "app/ttextviewerwindow.h"
-#include "tv/tprogram.h"
 
 namespace {
 
@@ -12,12 +8,5 @@ constexpr std::string_view kRecordHelpFile = "AUFN.HLP";
 
 }  // namespace
 
-void TRecordDialog::handleEvent(TEvent& event) {
-  TDialog::handleEvent(event);
-  if (event.what == evCommand && event.message.command == cmHelpGeneral) {
-    if (auto window = TProgram::application->validView(std::make_unique<TTextViewerWindow>(getExtent(), kRecordHelpFile))) {
-      insert(std::move(window))->select();
-    }
-    clearEvent(event);
-  }
-}
+TRecordDialog::TRecordDialog(const TRect& bounds, std::string_view title)
+    : THelpDialog(bounds, title, cmHelpGeneral, kRecordHelpFile) {}

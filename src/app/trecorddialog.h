@@ -3,11 +3,9 @@
 // recording, the grid again when the user re-aligns it). Its "~H~ilfe" button's command opens
 // the recording help "AUFN.HLP" over the whole dialog, inside it.
 
-#include "tv/tdialog.h"
+#include "app/thelpdialog.h"
 
-class TRecordDialog : public TDialog {
+class TRecordDialog : public THelpDialog {
  public:
-  using TDialog::TDialog;
-
-  void handleEvent(TEvent& event) override;
+  TRecordDialog(const TRect& bounds, std::string_view title);
 };

@@ -8,6 +8,8 @@
 #include "app/drum_pads.h"
 #include "app/lesson_rule.h"
 #include "app/playback_dialog.h"
+#include "app/practice_dialog.h"
+#include "app/practice_session.h"
 #include "app/record_bar.h"
 #include "app/sound_dialog.h"
 #include "app/tbargridview.h"
@@ -22,6 +24,7 @@
 #include "common/playback_state.h"
 #include "common/user_messages.h"
 #include "config/first_start.h"
+#include "config/practice_settings_file.h"
 #include "config/start_settings.h"
 #include "devices/device_access.h"
 #include "dos/dos_console.h"
@@ -80,6 +83,7 @@ void readOrCreateStartSettings() {
     SetFirstStartSettings();
     WriteStartSettings(kSettingsFileName);
   }
+  ReadPracticeSettings(kPracticeSettingsFileName);
 }
 
 }  // namespace
@@ -107,6 +111,7 @@ TRhythmApp::TRhythmApp() {
   SetPlaybackViews(this);
   StartSoundModeDevices();
   StartDrumPads();
+  ListenForPractice();
 }
 
 TRhythmApp::~TRhythmApp() { shutDown(); }
@@ -114,6 +119,8 @@ TRhythmApp::~TRhythmApp() { shutDown(); }
 void TRhythmApp::shutDown() {
   if (shutDown_) return;
   shutDown_ = true;
+  EndPracticeSession(false);
+  StopListeningForPractice();
   StopDrumPads();
   if (PlaybackState.Playing) {
     PlaybackState.Playing = false;
@@ -168,6 +175,7 @@ std::unique_ptr<TMenuBar> TRhythmApp::initMenuBar(TRect bounds) {
       TMenuItem("Starteinstellungen anzeigen", cmShowStartSettings, kbAltW, hcNoContext, "Alt-W") +
       TMenuItem("~K~lang", cmSound, kbAltK, hcNoContext, "Alt-K") +
       TMenuItem("~B~etonung", cmAccent, kbAltB, hcNoContext, "Alt-B") +
+      TMenuItem("Üben"_cp437, cmPractice, kbF6, hcNoContext, "F6") +
       TSubMenu("~A~ufnehmen", kbAltA) + TMenuItem("Aufnahme", cmRecord, kbAltU, hcNoContext, "Alt-U") +
       TSubMenu("Son~g~", kbAltG) + TMenuItem("Neuer Song", cmNewSong, kbAltZ, hcNoContext, "Alt-Z") +
       TMenuItem("So~n~g laden", cmLoadSong, kbAltN, hcNoContext, "Alt-N") +
@@ -179,7 +187,8 @@ std::unique_ptr<TMenuBar> TRhythmApp::initMenuBar(TRect bounds) {
       TMenuItem("Songs", cmHelpSongs, kbNoKey, hcNoContext) +
       TMenuItem("Starteinstellungen", cmHelpStartSettings, kbNoKey, hcNoContext) +
       TMenuItem("Klangeinstellungen", cmHelpSound, kbNoKey, hcNoContext) +
-      TMenuItem("Grüße"_cp437, cmHelpGreetings, kbNoKey, hcNoContext);
+      TMenuItem("Grüße"_cp437, cmHelpGreetings, kbNoKey, hcNoContext) +
+      TMenuItem("Üben"_cp437, cmHelpPractice, kbNoKey, hcNoContext);
   return std::make_unique<TMenuBar>(bounds, menu);
 }
 
@@ -193,7 +202,11 @@ void TRhythmApp::handleEvent(TEvent& event) {
 bool TRhythmApp::nextPassOnlyWaits() { return NextStepMustWait(); }
 bool TRhythmApp::restsUntilInput() const { return !PlaybackState.Playing; }
 
-void TRhythmApp::stopPlayback() { PlaybackState.Playing = false; }
+// A playback that ends so (not by Esc) keeps its timed hits, without the result window.
+void TRhythmApp::stopPlayback() {
+  PlaybackState.Playing = false;
+  EndPracticeSession(false);
+}
 
 bool TRhythmApp::PlaybackDialog(bool titleOptions) {
   return RunPlaybackDialog(titleOptions) == PlaybackDialogResult::EditNewNumber;
@@ -218,14 +231,29 @@ void TRhythmApp::reloadBar(bool titleOptions) {
 
 bool TRhythmApp::dispatch(std::uint16_t command) {
   switch (command) {
-    case cmStart: StartPlayback(*player_); break;
-    case cmStop: StopPlayback(); break;
-    case cmPause: PausePlayback(); break;
+    case cmStart:
+      StartPlayback(*player_);
+      BeginPracticeSession(false);
+      break;
+    case cmStop:
+      StopPlayback();
+      EndPracticeSession(true);
+      break;
+    case cmPause:
+      PausePlayback();
+      if (PlaybackState.Playing) BeginPracticeSession(false);
+      break;
     case cmToggleDb: ToggleDb(); break;
     case cmFaster: PlayFaster(); break;
     case cmSlower: PlaySlower(); break;
-    case cmHitBass: HitBass(); break;
-    case cmHitSnare: HitSnare(); break;
+    case cmHitBass:
+      PracticeDrumKey(kbF9, PlaybackState.Playing);
+      HitBass();
+      break;
+    case cmHitSnare:
+      PracticeDrumKey(kbF10, PlaybackState.Playing);
+      HitSnare();
+      break;
     case cmSaveBar:
       if (RefusedByLessonRule(command)) break;
       SaveRolledBarAs(*player_);
@@ -269,11 +297,20 @@ bool TRhythmApp::dispatch(std::uint16_t command) {
       stopPlayback();
       RunAccentDialog();
       break;
+    case cmPractice:
+      stopPlayback();
+      RunPracticeDialog();
+      break;
     case cmPrintBarFile: stopPlayback(); PrintBarFile(); break;
     case cmNewSong: stopPlayback(); NewSong(); break;
     case cmLoadSong: stopPlayback(); LoadSong(); break;
     case cmEditSong: stopPlayback(); EditSong(); break;
-    case cmPlaySong: stopPlayback(); PlaySong(*player_); break;
+    case cmPlaySong:
+      stopPlayback();
+      BeginPracticeSession(true);
+      PlaySong(*player_);
+      EndPracticeSession(true);
+      break;
     case cmShowStartSettings: ShowStartSettings(); break;
     case cmHelpGeneral:
     case cmHelpEditBar:
@@ -281,7 +318,8 @@ bool TRhythmApp::dispatch(std::uint16_t command) {
     case cmHelpSongs:
     case cmHelpStartSettings:
     case cmHelpSound:
-    case cmHelpGreetings: ShowHelpFile(HelpFileName(command)); break;
+    case cmHelpGreetings:
+    case cmHelpPractice: ShowHelpFile(HelpFileName(command)); break;
     default: return false;
   }
   return true;

@@ -4,7 +4,9 @@
 // and the port bytes are exactly the drum computer's own. Kept across starts in a file of their
 // own beside klopf.ini; klopf.ini is never touched by them.
 
+#include <array>
 #include <cstdint>
+#include <variant>
 
 struct PracticeSettingsRecord {
   // Time every hit of F9, F10 or a drum pad against the nearest step while a bar or song plays,
@@ -33,13 +35,54 @@ struct PracticeSettingsRecord {
   bool GapOn = false;
   std::int16_t GapPlayBars = 4;
   std::int16_t GapSilentBars = 4;
+
+  bool operator==(const PracticeSettingsRecord&) const = default;
 };
 
 constexpr std::uint8_t kStraightSwing = 50;
 constexpr std::uint8_t kMostSwing = 75;
 constexpr std::uint8_t kMostClickEvery = 16;
+// What the dialog "Üben" and the settings file admit for the trainer and the silent bars.
+constexpr std::int16_t kLowestTrainerTempo = 20;
+constexpr std::int16_t kHighestTrainerTempo = 220;
+constexpr std::int16_t kMostTrainerStep = 50;
+constexpr std::int16_t kMostPracticeBars = 99;
 
 extern PracticeSettingsRecord PracticeSettings;
+
+// The settings one by one, as the dialog "Üben" and its file take them, in the order of both.
+enum PracticeSettingIndex {
+  kPracticeTimeHits,
+  kPracticeHitsSound,
+  kPracticeClickOn,
+  kPracticeClickEvery,
+  kPracticeSwing,
+  kPracticeTrainerOn,
+  kPracticeTrainerStart,
+  kPracticeTrainerEnd,
+  kPracticeTrainerStep,
+  kPracticeTrainerEveryBars,
+  kPracticeGapOn,
+  kPracticeGapPlayBars,
+  kPracticeGapSilentBars,
+  kPracticeSettingCount
+};
+
+// One of them: a flag (0 or 1), or a number within lowest..highest.
+struct PracticeSetting {
+  std::variant<bool PracticeSettingsRecord::*, std::uint8_t PracticeSettingsRecord::*,
+               std::int16_t PracticeSettingsRecord::*>
+      member;
+  int lowest = 0;
+  int highest = 1;
+
+  bool isFlag() const { return std::holds_alternative<bool PracticeSettingsRecord::*>(member); }
+  int get(const PracticeSettingsRecord& settings) const;
+  // False (and nothing changed) for a value outside the range.
+  bool set(PracticeSettingsRecord& settings, int value) const;
+};
+
+extern const std::array<PracticeSetting, kPracticeSettingCount> kPracticeSettings;
 
 // True when any setting changes what playback does (the hits' timing alone does not).
 bool PracticeChangesPlayback();

@@ -16,12 +16,13 @@ std::unique_ptr<pc::MidiKeyLink>& link() {
 
 }  // namespace
 
-bool StartMidiKeys(const MidiNoteKeys& keys) {
+bool StartMidiKeys(const MidiNoteKeys& keys, std::function<bool()> keysSound) {
   StopMidiKeys();
   const std::string setting = host::midiInputSetting();
   if (setting.empty()) return false;
   // The machine first, so that the link, made later, is gone before the machine at exit.
   pc::Machine& machine = devices::TheMachine();
+  machine.find<pc::Keyboard>()->setStrikesSound(std::move(keysSound));
   auto newLink = std::make_unique<pc::MidiKeyLink>(machine, keys);
   pc::MidiKeyLink* reader = newLink.get();
   auto input = host::makeMidiInput(setting, [reader](const std::uint8_t* bytes, std::size_t count, std::int64_t at) {

@@ -8,6 +8,8 @@
 // Notes that come faster than the program reads their keys are merged or dropped by the
 // keyboard's rules for strikes; the stop says how many in one line on stderr, when any were.
 
+#include <functional>
+
 #include "pc/midi_key_link.h"
 
 namespace dos {
@@ -15,7 +17,9 @@ namespace dos {
 using pc::MidiNoteKeys;
 
 // False when no input is read (none set, or it cannot be opened).
-bool StartMidiKeys(const MidiNoteKeys& keys);
+// `keysSound` tells, on the program's thread, whether a key the program reads now makes its
+// sound (a strike that only counts for its time is never too old to be read).
+bool StartMidiKeys(const MidiNoteKeys& keys, std::function<bool()> keysSound = {});
 void StopMidiKeys();
 
 }  // namespace dos

@@ -51,8 +51,8 @@ void ConsoleLink::raiseKeyboardInterrupt() {
   machine_.requestInterrupt(Keyboard::kInterruptLine, machine_.now());
 }
 
-void ConsoleLink::keyTyped(std::uint16_t code) {
-  if (keyboard_.type(code)) raiseKeyboardInterrupt();
+void ConsoleLink::keyTyped(std::uint16_t code, std::int64_t arrivalNanos) {
+  if (keyboard_.type(code, machine_.atHostTime(arrivalNanos))) raiseKeyboardInterrupt();
 }
 
 // The mouse reaches the program through the keyboard controller too.

@@ -2,7 +2,8 @@
 // Connects the host display (host/terminal/terminal_display.h) to an emulated PC: the display reads the
 // PC's screen (the mode, colour table and cursor of its VGA, the text cells at B800:0000 or the
 // pixels at A000:0000) and types the terminal's keys and mouse into its keyboard, raising the
-// keyboard's interrupt line so that a halted reader wakes at once.
+// keyboard's interrupt line so that a halted reader wakes at once. A key carries the moment
+// its bytes came from the terminal, on the emulated clock.
 //
 // Video memory is read without the bus lock, as the CRT controller reads it while the processor
 // writes: a frame caught in the middle of a change is followed by the next one. The machine
@@ -27,7 +28,7 @@ class ConsoleLink : private host::ScreenSource, private host::InputSink {
 
  private:
   void capture(host::ScreenFrame& frame) override;
-  void keyTyped(std::uint16_t code) override;
+  void keyTyped(std::uint16_t code, std::int64_t arrivalNanos) override;
   void mouseChanged(const host::ScreenMouse& mouse) override;
   void raiseKeyboardInterrupt();
 

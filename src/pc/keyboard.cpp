@@ -13,21 +13,21 @@ void Keyboard::interruptHandler() {
 
 Keyboard::Keyboard(Clock clock) : clock_(std::move(clock)) {}
 
-bool Keyboard::push(std::uint16_t code) {
+bool Keyboard::push(std::uint16_t code, std::optional<EmuTime> arrivedAt) {
   std::lock_guard<std::mutex> guard(mutex_);
   if (keys_.size() >= kCapacity) return false;
-  keys_.push_back({code, std::nullopt});
+  keys_.push_back({code, arrivedAt});
   return true;
 }
 
-bool Keyboard::type(std::uint16_t code) {
+bool Keyboard::type(std::uint16_t code, std::optional<EmuTime> arrivedAt) {
   std::lock_guard<std::mutex> guard(mutex_);
   if (typeAhead_.empty() && keys_.size() < kCapacity) {
-    keys_.push_back({code, std::nullopt});
+    keys_.push_back({code, arrivedAt});
     return true;
   }
   if (typeAhead_.size() >= kTypeAheadCapacity) return false;
-  typeAhead_.push_back(code);
+  typeAhead_.push_back({code, arrivedAt});
   return true;
 }
 
@@ -38,7 +38,7 @@ Keyboard::StrikeEntry Keyboard::strike(std::uint16_t code, EmuTime arrival) {
   // The strike the reader has seen is as good as read: the new one does not take its place.
   const auto unseen = keys_.begin() + (frontSeen_ && !keys_.empty() ? 1 : 0);
   const auto same =
-      std::find_if(unseen, keys_.end(), [code](const Keystroke& k) { return k.arrival && k.code == code; });
+      std::find_if(unseen, keys_.end(), [code](const Keystroke& k) { return k.strike && k.code == code; });
   if (same != keys_.end()) {
     keys_.erase(same);
     ++tally_.merged;
@@ -49,7 +49,7 @@ Keyboard::StrikeEntry Keyboard::strike(std::uint16_t code, EmuTime arrival) {
     ++tally_.dropped;
     return StrikeEntry::Dropped;
   }
-  keys_.push_back({code, arrival});
+  keys_.push_back({code, arrival, true});
   return merged ? StrikeEntry::Merged : StrikeEntry::Entered;
 }
 
@@ -89,17 +89,23 @@ std::optional<Keystroke> Keyboard::popKeystroke() {
   const Keystroke key = keys_.front();
   keys_.pop_front();
   frontSeen_ = false;
-  if (key.arrival && clock_) strikeTaken_ = clock_();
+  if (key.strike && clock_) strikeTaken_ = clock_();
   moveTypeAheadIn();
   return key;
 }
 
+void Keyboard::setStrikesSound(StrikesSound strikesSound) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  strikesSound_ = std::move(strikesSound);
+}
+
 void Keyboard::dropStaleStrikes() {
   if (frontSeen_ || !clock_) return;
+  if (!keys_.empty() && keys_.front().strike && strikesSound_ && !strikesSound_()) return;
   std::optional<EmuTime> now;
-  while (!keys_.empty() && keys_.front().arrival) {
+  while (!keys_.empty() && keys_.front().strike) {
     if (!now) now = clock_();
-    const EmuTime arrival = *keys_.front().arrival;
+    const EmuTime arrival = *keys_.front().arrivedAt;
     const bool waitedForAStroke = strikeTaken_ && arrival - *strikeTaken_ < kStrokeWindow;
     if (!waitedForAStroke || *now - arrival <= kStrikeFreshness) return;
     keys_.pop_front();
@@ -115,13 +121,13 @@ void Keyboard::seeFront() {
 
 void Keyboard::moveTypeAheadIn() {
   while (!typeAhead_.empty() && keys_.size() < kCapacity) {
-    keys_.push_back({typeAhead_.front(), std::nullopt});
+    keys_.push_back(typeAhead_.front());
     typeAhead_.pop_front();
   }
 }
 
 std::size_t Keyboard::strikesWaiting() const {
-  const auto isStrike = [](const Keystroke& k) { return k.arrival.has_value(); };
+  const auto isStrike = [](const Keystroke& k) { return k.strike; };
   return static_cast<std::size_t>(std::count_if(keys_.begin(), keys_.end(), isStrike));
 }
 

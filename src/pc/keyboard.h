@@ -7,7 +7,10 @@
 // pasted file name, a macro of the terminal): those the full buffer cannot take wait behind it,
 // as they would in the terminal's own input queue, and move in as the reader takes keys. A key typed on the host raises interrupt line 1, as the PC's
 // keyboard controller does, so a reader halted in WaitForInterrupt wakes at once; the BIOS's
-// handler for it (interruptHandler) only acknowledges the interrupt.
+// handler for it (interruptHandler) only acknowledges the interrupt. A key may carry the
+// emulated time it arrived at (its bytes from the terminal, its note from a drum pad), which a
+// reader that times the key takes with it; the PC's own buffer has no such field, and the
+// program's code sees it only where it asks.
 //
 // Strikes: a key that a drum pad plays (a MIDI note-on) counts for its moment, and a pad can
 // hit faster than the program sounds its drums. So strikes take at most kStrikePlaces places,
@@ -17,9 +20,10 @@
 // keys) is dropped, and so is one that came while the drums still sounded the strike read
 // before it (within kStrokeWindow of that read) and that the reader comes to more than
 // kStrikeFreshness after its note arrived, since it would sound that late. A strike that waited
-// for no other is read however late the host woke the reader: its lateness is not the drums'. A strike that a reader has seen waiting
-// (waiting(), peek()) is kept for that reader's next pop(). Each strike keeps the emulated time
-// of its note's arrival (popKeystroke()). Without strikes, nothing of this comes into play.
+// for no other is read however late the host woke the reader: its lateness is not the drums'.
+// A strike that a reader has seen waiting (waiting(), peek()) is kept for that reader's next
+// pop(). Each strike keeps the emulated time of its note's arrival (popKeystroke()). Without
+// strikes, nothing of this comes into play.
 
 #include <cstdint>
 #include <deque>
@@ -39,10 +43,11 @@ struct MouseEvent {
   bool doubleClick = false;
 };
 
-// A key as the buffer holds it; a strike's with the emulated time its note arrived.
+// A key as the buffer holds it, with the emulated time it arrived where its typer knew it.
 struct Keystroke {
   std::uint16_t code = 0;
-  std::optional<EmuTime> arrival;  // set for a strike only
+  std::optional<EmuTime> arrivedAt;  // when its typer knew it; a strike's always (its note's)
+  bool strike = false;
 };
 
 // What became of the strikes handed in (those not merged or dropped were read).
@@ -75,10 +80,11 @@ class Keyboard : public Component {
   using Clock = std::function<EmuTime()>;
   explicit Keyboard(Clock clock = {});
 
-  bool push(std::uint16_t code);  // false when the buffer is full
+  // false when the buffer is full
+  bool push(std::uint16_t code, std::optional<EmuTime> arrivedAt = std::nullopt);
   // A key from the host's terminal: into the buffer, or behind it while the buffer is full;
   // false when the keys waiting behind it fill kTypeAheadCapacity too.
-  bool type(std::uint16_t code);
+  bool type(std::uint16_t code, std::optional<EmuTime> arrivedAt = std::nullopt);
   // A strike of `code` whose note arrived at `arrival` (the machine's time of it). Entered: it
   // waits in the buffer (the reader wants the interrupt); Merged: it took the place of its key's
   // waiting strike, for which the reader has been told already; Dropped: it found no place.
@@ -86,6 +92,11 @@ class Keyboard : public Component {
   StrikeEntry strike(std::uint16_t code, EmuTime arrival);
   // The strikes' tally since the last call, which starts it anew.
   StrikeTally takeStrikeTally();
+  // Whether a strike the reader takes now sounds (asked on the reader's thread): one taken only
+  // for its time (a hit played along to a running bar) never grows old. Without it, every
+  // strike sounds.
+  using StrikesSound = std::function<bool()>;
+  void setStrikesSound(StrikesSound strikesSound);
 
   // The reader's look at the buffer, which drops a strike at the front that has grown too old.
   bool waiting();
@@ -109,9 +120,10 @@ class Keyboard : public Component {
   const Clock clock_;
   mutable std::mutex mutex_;
   std::deque<Keystroke> keys_;
-  std::deque<std::uint16_t> typeAhead_;  // the terminal's keys behind the full buffer
+  std::deque<Keystroke> typeAhead_;       // the terminal's keys behind the full buffer
   bool frontSeen_ = false;               // a reader saw keys_.front() waiting
   std::optional<EmuTime> strikeTaken_;   // when the reader last took a strike
+  StrikesSound strikesSound_;
   StrikeTally tally_;
   std::deque<MouseEvent> mouseEvents_;
   MouseEvent mouse_{MouseEvent::Kind::Move, 0, 0, 0, false};

@@ -75,7 +75,7 @@ PracticeStep PlanCountInStep(int index) {
   return plan;
 }
 
-void RememberStepOnset(const PracticeStep& plan, std::uint8_t step) {
-  onsets[played % kRememberedOnsets] = {devices::TheMachine().now(), plan.Bar, step, plan.Silent, plan.CountIn, plan.Click};
+void RememberStepOnset(const StepOnset& onset) {
+  onsets[played % kRememberedOnsets] = onset;
   ++played;
 }

@@ -19,17 +19,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "playback/practice_hooks.h"
 #include "playback/step_time.h"
 
-struct StepOnset {
-  // Emulated time in nanoseconds since power-on (pc::EmuTime, as devices::TheMachine().now()).
-  std::int64_t At = 0;
-  std::int32_t Bar = -1;  // the bar of the practice run, from 0; -1: count-in, or no run
-  std::uint8_t Step = 0;  // the step of the bar (CurrentStep)
-  bool GapBar = false;    // a gap bar's step: nothing of it sounded
-  bool CountIn = false;
-  bool Clicked = false;   // the click began kPracticeClickMs before At
-};
 
 // The click: 10 ms of 1 kHz on the PC speaker, which the drums of the other sound modes leave
 // free.
@@ -78,4 +70,4 @@ PracticeStep PlanBarStep(std::uint8_t step);
 PracticeStep PlanCountInStep(int index);
 
 // Remembers the step PlayStep sounds now (or, silent, would sound).
-void RememberStepOnset(const PracticeStep& plan, std::uint8_t step);
+void RememberStepOnset(const StepOnset& onset);

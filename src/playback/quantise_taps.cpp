@@ -36,7 +36,8 @@ void SetHiHat(NoteGrid grid) {
 
 }  // namespace
 
-void QuantiseTaps(const RecordedTaps& taps, NoteGrid grid, TBarPlayer& player) {
+void QuantiseTaps(const RecordedTaps& taps, NoteGrid grid, TBarPlayer& player, std::vector<std::size_t>* dropped) {
+  if (dropped != nullptr) dropped->clear();
   player.Init(BarDefinition.LastStep);
   const int tolerance = Tolerance(grid, taps.StepLength);
   std::size_t i = 0;  // tap
@@ -56,11 +57,13 @@ void QuantiseTaps(const RecordedTaps& taps, NoteGrid grid, TBarPlayer& player) {
       ++i;
       ++b;
     } else if (taps.BeatTimes[step] < tap.Time) {
+      if (dropped != nullptr) dropped->push_back(i);
       ++i;  // before the step's window: a second tap of the step before, dropped
     } else {
       ++b;  // after the step's window: the step stays without a hit
     }
   }
+  for (; dropped != nullptr && i < taps.Taps.size(); ++i) dropped->push_back(i);  // after the last step's window
   SetHiHat(grid);
   player.HoldsPattern = true;
 }

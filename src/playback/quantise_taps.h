@@ -40,5 +40,6 @@ struct RecordedTaps {
 
 // The bar player's rows for steps 0..StepCount-1 from the taps, and BarDefinition's hi-hat
 // marks: every step for triplets, every even step otherwise. BarDefinition.LastStep must be
-// StepCount - 1.
-void QuantiseTaps(const RecordedTaps& taps, NoteGrid grid, TBarPlayer& player);
+// StepCount - 1. `dropped`, when given, gets the indexes of the taps that set no step.
+void QuantiseTaps(const RecordedTaps& taps, NoteGrid grid, TBarPlayer& player,
+                  std::vector<std::size_t>* dropped = nullptr);

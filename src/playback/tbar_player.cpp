@@ -8,6 +8,7 @@
 #include "dos/dos_random.h"
 #include "playback/millisecond_timer.h"
 #include "playback/playback_views.h"
+#include "playback/practice_hooks.h"
 #include "playback/step_time.h"
 #include "sound/pc_speaker.h"
 #include "sound/play_voice.h"
@@ -75,7 +76,10 @@ void TBarPlayer::PlayStep(double tempo) {
   // The countdown runs meanwhile: a click before the drums does not stretch the step.
   if (plan.Click) SoundPracticeClick();
   const std::size_t step = PlaybackState.CurrentStep;
-  RememberStepOnset(plan, static_cast<std::uint8_t>(step));
+  const StepOnset onset{devices::TheMachine().now(), plan.Bar, static_cast<std::int16_t>(step), tempo, stepTime_,
+                        plan.Silent, plan.CountIn, plan.Click};
+  RememberStepOnset(onset);
+  if (!plan.CountIn) NoteStepOnset(onset);  // the count-in is not played along to
   if (!plan.Silent) PlayVoice(BassRow[step], SnareRow[step], BarDefinition.HiHatMarks[step]);
 }
 

@@ -7,6 +7,7 @@
 #include "common/playback_state.h"
 #include "dos/bios_keyboard.h"
 #include "playback/playback_views.h"
+#include "playback/practice_hooks.h"
 #include "playback/practice_steps.h"
 #include "playback/tempo_trainer.h"
 #include "playback/tbar_player.h"
@@ -30,7 +31,13 @@ void SetRowTempo(std::int16_t tempo, double& rowTempo) {
   PlaybackSettings.Tempo = TrainedRowTempo(rowTempo, PracticeBar());
 }
 
-bool EscPressed() { return dos::KeyWaiting() && static_cast<char>(dos::ReadKey() & 0xFF) == kEsc; }
+// A key read here is also handed to the practice timing (a drum pad's F9 and F10 are hits).
+bool EscPressed() {
+  if (!dos::KeyWaiting()) return false;
+  const std::uint16_t key = dos::ReadKey();
+  NotePlayingKey(key);
+  return static_cast<char>(key & 0xFF) == kEsc;
+}
 
 // The row's bar, Repetitions times, with one roll at its start; false when Esc ended the song.
 bool PlayRow(TBarPlayer& player) {

@@ -28,6 +28,14 @@ std::string lineWith(const std::string& screen, const std::string& text) {
   return screen.substr(begin, screen.find('\n', at) - begin);
 }
 
+// Alt-X, then the Return that the closing notice waits for, and the program's end.
+void QuitAtTheDesktop(TmuxSession& tmux) {
+  tmux.sendKeys({"M-x"});
+  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
+  tmux.sendKeys({"Enter"});
+  EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+}
+
 TEST(KlopfTest, PictureThenDesktopStartPlayFasterStopAndQuit) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   ProgramDirectory directory;
@@ -104,10 +112,7 @@ TEST(KlopfTest, EditABarAndSaveItUnderANewNumber) {
             std::string::npos)
       << bars;
 
-  tmux.sendKeys({"M-x"});
-  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
-  tmux.sendKeys({"Enter"});
-  EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+  QuitAtTheDesktop(tmux);
 }
 
 // The screen line of the pane that holds `text`, counted from the menu bar's line; -1 if none.
@@ -163,10 +168,48 @@ TEST(KlopfTest, OptionsTempo120AndTheStartSettingsWindow) {
   EXPECT_EQ(rowOf(tmux.capture(), "KLOPF.INI"), -1) << tmux.capture();
   EXPECT_TRUE(tmux.waitFor("Takt 014   Tempo 120")) << tmux.capture();
 
-  tmux.sendKeys({"M-x"});
-  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
-  tmux.sendKeys({"Enter"});
-  EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+  QuitAtTheDesktop(tmux);
+}
+
+// A user practises: F6 turns "Schläge messen" on, F9 typed along a playing bar is timed, Esc
+// shows the result and adds the hits to the KLOPF_TIMING file, each within half a step of one.
+TEST(KlopfTest, HitsTypedAlongABarAreTimedAndShown) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  ProgramDirectory directory;
+  const std::string timing = directory.path() + "/hits.csv";
+  TmuxSession tmux("cd '" + directory.path() + "' && ./klopf", 100, 30, "KLOPF_AUDIO=null KLOPF_TIMING='" + timing + "'");
+  ASSERT_TRUE(tmux.waitFor("Takt 014   Tempo  80")) << tmux.capture();
+  tmux.sendKeys({"F6"});
+  ASSERT_TRUE(tmux.waitFor("[ ] Schläge messen")) << tmux.capture();
+  tmux.sendKeys({"Space", "Enter"});
+  ASSERT_TRUE(tmux.waitFor("Takt 014   Tempo  80")) << tmux.capture();
+
+  constexpr int kHits = 6;
+  tmux.sendKeys({"F2"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (int i = 0; i < kHits; ++i) {
+    tmux.sendKeys({"F9"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(376));  // two steps at tempo 80
+  }
+  tmux.sendKeys({"Escape"});
+  ASSERT_TRUE(tmux.waitFor("6 Schläge: Bass 6, Snare 0")) << tmux.capture();
+  EXPECT_TRUE(tmux.waitFor("Übungen mit Takt 014")) << tmux.capture();
+  std::ifstream in(timing);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "time_s,drum,bar,step,offset_ms,tempo,gap");
+  int lines = 0;
+  while (std::getline(in, line)) {
+    ++lines;
+    const std::size_t offsetAt = line.find(',', line.find(',', line.find(',', line.find(',') + 1) + 1) + 1) + 1;
+    EXPECT_LE(std::abs(std::stod(line.substr(offsetAt))), 94.0) << line;
+  }
+  EXPECT_EQ(lines, kHits);
+  tmux.sendKeys({"Escape"});
+  EXPECT_TRUE(tmux.waitFor("Takt 014   Tempo  80")) << tmux.capture();
+  EXPECT_EQ(tmux.capture().find("Schläge:"), std::string::npos) << tmux.capture();
+
+  QuitAtTheDesktop(tmux);
 }
 
 // A user loads the first lesson through "Taktliste Laden": its first bar comes in and its text
@@ -194,10 +237,7 @@ TEST(KlopfTest, LoadingALessonOpensItsTextBesideTheDesktop) {
   EXPECT_TRUE(tmux.waitFor("nicht erlaubt !")) << tmux.capture();
   tmux.sendKeys({"Enter"});
 
-  tmux.sendKeys({"M-x"});
-  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
-  tmux.sendKeys({"Enter"});
-  EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+  QuitAtTheDesktop(tmux);
 }
 
 // A file size limit's signal does not end the program (its writes fail instead); the host's
@@ -257,10 +297,7 @@ TEST(KlopfTest, ATerminalTooSmallShowsTheDesktopOnceItFits) {
   EXPECT_TRUE(tmux.waitFor("Takt  Taktliste  Optionen  Aufnehmen  Song  Hilfe")) << tmux.capture();
   EXPECT_TRUE(tmux.waitFor("Alt-X Exit  F2 Start  Esc Stop")) << tmux.capture();
   EXPECT_EQ(tmux.capture().find("enlarge"), std::string::npos) << tmux.capture();
-  tmux.sendKeys({"M-x"});
-  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
-  tmux.sendKeys({"Enter"});
-  EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+  QuitAtTheDesktop(tmux);
 }
 
 // A terminal that cannot place the cursor is refused at once, in one line.
@@ -315,10 +352,7 @@ TEST(KlopfTest, RecordABarPlayASongAndPrintTheBarFile) {
             std::string::npos)
       << printout;
 
-  tmux.sendKeys({"M-x"});
-  ASSERT_TRUE(tmux.waitFor("Return drücken")) << tmux.capture();
-  tmux.sendKeys({"Enter"});
-  EXPECT_TRUE(tmux.waitFor("[exit 0]")) << tmux.capture();
+  QuitAtTheDesktop(tmux);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/terminal/terminal_display.h"
@@ -43,9 +44,10 @@ class FakeScreen : public host::ScreenSource, public host::InputSink {
     std::lock_guard<std::mutex> guard(mutex_);
     frame = frame_;
   }
-  void keyTyped(std::uint16_t code) override {
+  void keyTyped(std::uint16_t code, std::int64_t arrivalNanos) override {
     std::lock_guard<std::mutex> guard(mutex_);
     keys_.push_back(code);
+    arrivals_.push_back(arrivalNanos);
     typed_.notify_all();
   }
   void mouseChanged(const host::ScreenMouse& mouse) override {
@@ -65,14 +67,23 @@ class FakeScreen : public host::ScreenSource, public host::InputSink {
     std::lock_guard<std::mutex> guard(mutex_);
     return mice_;
   }
+  std::vector<std::int64_t> arrivals() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return arrivals_;
+  }
 
  private:
   std::mutex mutex_;
   std::condition_variable typed_;
   host::ScreenFrame frame_;
   std::vector<std::uint16_t> keys_;
+  std::vector<std::int64_t> arrivals_;
   std::vector<host::ScreenMouse> mice_;
 };
+
+std::int64_t steadyNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 class TerminalDisplayTest : public testing::Test {
  protected:
@@ -147,6 +158,26 @@ TEST_F(TerminalDisplayTest, DrawsTypesFollowsAResizeAndGivesTheTerminalBack) {
   EXPECT_TRUE(settingsAsBefore());
   EXPECT_TRUE(readUntil("\x1b[?1006l"));
   EXPECT_TRUE(readUntil("\x1b[?25h"));
+}
+
+// A key carries the moment its bytes were read: after they were written, before it was handed on,
+// and a key typed later a later one.
+TEST_F(TerminalDisplayTest, AKeyCarriesTheMomentItsBytesArrived) {
+  FakeScreen screen;
+  host::TerminalDisplay display(screen, screen, slave_, slave_);
+  ASSERT_TRUE(readUntil("\x1b[?1006h"));
+  const std::int64_t before = steadyNanos();
+  type("\x1b[20~");  // F9
+  ASSERT_TRUE(screen.waitForInputs(1));
+  const std::int64_t handedOn = steadyNanos();
+  std::this_thread::sleep_for(30ms);
+  type("\x1b[21~");  // F10
+  ASSERT_TRUE(screen.waitForInputs(2));
+  EXPECT_EQ(screen.keys(), (std::vector<std::uint16_t>{0x4300, 0x4400}));
+  const std::vector<std::int64_t> arrivals = screen.arrivals();
+  EXPECT_GE(arrivals[0], before);
+  EXPECT_LE(arrivals[0], handedOn);
+  EXPECT_GE(arrivals[1] - arrivals[0], 30'000'000);
 }
 
 TEST_F(TerminalDisplayTest, TwoQuickPressesOnOneCellAreADoubleClick) {

@@ -52,7 +52,7 @@ TEST(KeyboardTest, StuffingAFullBufferIsRefusedAndAKeyReadMakesRoom) {
 
 // Steps on a keyboard whose clock the test sets; then everything is read, in order.
 struct StrikeStep {
-  enum Kind { Strike, Type, Look, Take, ClockAt } kind;
+  enum Kind { Strike, Type, Look, Take, ClockAt, Unsounding } kind;
   std::uint16_t code = 0;
   double ms = 0;  // Strike: the note's arrival; ClockAt: the reader's present from now on
 };
@@ -104,6 +104,9 @@ TEST(KeyboardTest, StrikesTakeTwoPlacesMergeWhileUnreadAndAreDroppedWhenReadLate
       {"read later, it is dropped, and the key behind it is read",
        {{S::Strike, kSnare, 0}, {S::Take}, {S::Strike, kBass, 10}, {S::Type, kEsc}, {S::ClockAt, 0, 15.001}},
        {{kSnare, 0.0}, {kEsc, std::nullopt}}, 0, 1},
+      {"a strike that does not sound when read (a hit along a running bar) never grows old",
+       {{S::Unsounding}, {S::Strike, kSnare, 0}, {S::Take}, {S::Strike, kBass, 10}, {S::ClockAt, 0, 100}},
+       {{kSnare, 0.0}, {kBass, 10.0}}, 0, 0},
       {"a strike that waited for no stroke is read however late the reader comes",
        {{S::Strike, kSnare, 0}, {S::Take}, {S::ClockAt, 0, 300}, {S::Strike, kBass, 300}, {S::ClockAt, 0, 340}},
        {{kSnare, 0.0}, {kBass, 300.0}}, 0, 0},
@@ -121,7 +124,7 @@ TEST(KeyboardTest, StrikesTakeTwoPlacesMergeWhileUnreadAndAreDroppedWhenReadLate
     const auto readOne = [&](const pc::Keystroke& key) {
       ASSERT_LT(i, expected.size()) << c.what << ": one key more, " << key.code;
       EXPECT_EQ(key.code, expected[i].code) << c.what << ", key " << i;
-      EXPECT_EQ(key.arrival, expected[i].arrivalMs ? std::optional(pc::fromMs(*expected[i].arrivalMs)) : std::nullopt)
+      EXPECT_EQ(key.arrivedAt, expected[i].arrivalMs ? std::optional(pc::fromMs(*expected[i].arrivalMs)) : std::nullopt)
           << c.what << ", key " << i;
       ++i;
     };
@@ -137,6 +140,7 @@ TEST(KeyboardTest, StrikesTakeTwoPlacesMergeWhileUnreadAndAreDroppedWhenReadLate
           if (auto key = keyboard.popKeystroke()) readOne(*key);
           break;
         case S::ClockAt: clockMs = step.ms; break;
+        case S::Unsounding: keyboard.setStrikesSound([] { return false; }); break;
       }
     }
     while (auto key = keyboard.popKeystroke()) readOne(*key);

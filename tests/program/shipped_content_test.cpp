@@ -201,7 +201,7 @@ TEST(ShippedContentTest, ALessonTellsHowOftenItsStrokesComeAsTheirBarsRollThem) 
 
 TEST(ShippedContentTest, EveryTextIsDosTextThatFitsTheViewerWindows) {
   const std::set<std::string> helpFiles = {"EDIT.HLP", "AUFN.HLP", "SONG.HLP", "START.HLP", "KLANG.HLP", "GRUESSE.HLP", "ALLGEM.HLP",
-                                           "OPTIONEN.HLP"};
+                                           "OPTIONEN.HLP", "UEBEN.HLP"};
   std::set<std::string> shippedHelp;
   auto texts = ShippedFilesEndingIn(".HLP");
   for (const auto& path : texts) shippedHelp.insert(path.filename().string());

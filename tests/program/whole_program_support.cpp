@@ -20,10 +20,10 @@ constexpr double kRescueKeyIntervalMs = 500;
 std::int64_t nanos(double ms) { return static_cast<std::int64_t>(ms * kNanosPerMs); }
 double millis(std::int64_t t) { return static_cast<double>(t) / kNanosPerMs; }
 
-// Types a key as the keyboard controller does: into the buffer, with its interrupt (under the
-// bus lock, as scheduler callbacks run).
+// Types a key as the keyboard controller does: into the buffer with the moment it arrived, and
+// its interrupt (under the bus lock, as scheduler callbacks run).
 void pressKey(pc::Machine& machine, std::uint16_t code, std::int64_t at) {
-  if (machine.find<pc::Keyboard>()->push(code)) machine.requestInterrupt(pc::Keyboard::kInterruptLine, at);
+  if (machine.find<pc::Keyboard>()->push(code, at)) machine.requestInterrupt(pc::Keyboard::kInterruptLine, at);
 }
 
 // The program as if started from the scratch directory: its files are looked for there.

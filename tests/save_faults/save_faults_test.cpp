@@ -1,13 +1,17 @@
 // Saving under faults. Every write path (a bar replaced, a bar added, a bar deleted, the start
-// settings written, a song saved, the bar list printed to the printer file) runs in a forked child whose file system calls meet a fault at one step:
+// settings written, a song saved, the bar list printed to the printer file, the practice
+// settings written, a line added to the practice log and hits to the timing file) runs in a
+// forked child whose file system calls meet a fault at one step:
 // the child killed there or ended by another signal, the call refused, the disk full from that
 // write on, or a file size limit. Step after step, each run must leave the old file or the new
 // one complete on disk (never neither, never a mix), no temporary file (only a SIGKILL may
 // leave one, which the next save clears), and, where the save did not happen, the write error
-// message. A bar file that is a symbolic link is replaced through its target; a
+// message (in a box, on the text screen, or for the log and timing file a line on the standard
+// error output). A bar file that is a symbolic link is replaced through its target; a
 // directory the user may not write to gives the message and loses nothing.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,7 +27,11 @@
 
 #include "common/bar_definition.h"
 #include "bars/bar_file.h"
+#include "app/practice_log.h"
+#include "app/practice_timing_file.h"
 #include "bars/bar_list_printing.h"
+#include "common/practice_settings.h"
+#include "config/practice_settings_file.h"
 #include "config/start_settings.h"
 #include "dos/bios_keyboard.h"
 #include "dos/bios_video.h"
@@ -48,6 +56,25 @@ constexpr const char* kSettingsWriteError = "Fehler beim Schreiben in klopf.ini"
 constexpr const char* kSongWriteError = "Fehler beim Schreiben in Songdatei";
 constexpr const char* kPrinterError = "Fehler beim Drucken: Drucker LPT1 nicht bereit !";
 constexpr const char* kPrinterFile = "LPT1.TXT";
+constexpr const char* kPracticeSettingsWriteError = "Fehler beim Schreiben in ueben.ini";
+constexpr const char* kPracticeLogWriteError = "klopf: the practice log ueben.log cannot be written";
+constexpr const char* kTimingFile = "hits.csv";
+constexpr const char* kTimingFileWriteError = "klopf: KLOPF_TIMING=\"hits.csv\": the hit timings cannot be written";
+
+// Two hits of a playback as the timing file takes them.
+std::vector<TimedHit> TwoHits() {
+  TimedHit early;
+  early.At = 1'250'000'000;
+  early.OffsetMs = -12.5;
+  early.Step = 4;
+  early.BarNumber = "014";
+  early.Tempo = 80;
+  TimedHit late = early;
+  late.Drum = 'S';
+  late.At = 1'500'000'000;
+  late.OffsetMs = 7;
+  return {early, late};
+}
 constexpr std::uint16_t kReturnKey = 0x1C0D;
 
 // A child's exit codes.
@@ -130,6 +157,17 @@ const std::vector<WritePath>& WritePaths() {
        },
        [] { PrintBarList(); },
        true},
+      {"the practice settings written", "ueben.ini", {}, "~uebini.tmp", kPracticeSettingsWriteError,
+       DosLines({"[Schlaege]", "Messen=N"}), [] { PracticeSettings.TimeHits = true; },
+       [] { WritePracticeSettings("ueben.ini"); }},
+      // A line of a playback added to the earlier ones.
+      {"a line added to the practice log", "ueben.log", {}, "~ueblog.tmp", kPracticeLogWriteError,
+       DosLines({"2027-01-04 12:43;014 (config.tkt);80;10;+5.0;9.9;61"}), [] {},
+       [] { AddToPracticeLog("ueben.log", {"2027-01-05 09:00", "014 (config.tkt)", "80", 6, -4.7, 23.1, 33}); },
+       true},
+      {"hits added to the timing file", kTimingFile, {}, "~hits.tmp", kTimingFileWriteError,
+       "time_s,drum,bar,step,offset_ms,tempo,gap\n0.1000,B,014,0,1.000,80,0\n",
+       [] { ::setenv("KLOPF_TIMING", kTimingFile, 1); }, [] { AddToTimingFile(TwoHits(), 1'000'000'000); }, true},
   };
   return paths;
 }
@@ -143,6 +181,17 @@ bool TextScreenShows(const std::string& text) {
     if (line.find(text) != std::string::npos) return true;
   }
   return false;
+}
+
+// Whether what the child wrote to the standard error output (read from the pipe's end
+// `errors`) holds the text.
+bool StandardErrorShows(int errors, const std::string& text) {
+  std::fflush(stderr);
+  std::string written;
+  char buffer[4096];
+  ssize_t n = 0;
+  while ((n = ::read(errors, buffer, sizeof buffer)) > 0) written.append(buffer, static_cast<std::size_t>(n));
+  return written.find(text) != std::string::npos;
 }
 
 // The child's PC in text mode, a Return waiting for a message that waits for one.
@@ -174,11 +223,14 @@ Outcome RunChild(const WritePath& path, const fs::path& dir, Fault fault, int st
     SwitchOnChildMachine();
     path.prepare();
     log.texts.clear();
+    // A pipe, which no file size limit holds, takes what the child writes to its standard error.
+    int errors[2] = {-1, -1};
+    if (::pipe2(errors, O_NONBLOCK) != 0 || ::dup2(errors[1], STDERR_FILENO) < 0) ::_exit(kSetUpFailed);
     file_faults::Arm(fault, step, signal);
     path.write();
     file_faults::Disarm();
     const bool shown = std::find(log.texts.begin(), log.texts.end(), path.writeError) != log.texts.end() ||
-                       TextScreenShows(path.writeError);
+                       TextScreenShows(path.writeError) || StandardErrorShows(errors[0], path.writeError);
     ::_exit(shown ? kWriteErrorShown : kNoMessage);
   }
   int status = 0;

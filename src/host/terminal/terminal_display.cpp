@@ -146,7 +146,7 @@ class TerminalDisplay::Loop {
     lastInput_ = now;
     for (const TerminalInputEvent& event : events) {
       if (event.kind == TerminalInputEvent::Kind::Key) {
-        sink_.keyTyped(event.key);
+        sink_.keyTyped(event.key, std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count());
       } else if (!tooSmall_) {  // no mouse on a screen that is not shown
         sink_.mouseChanged(onScreen(event.mouse, now));
       }

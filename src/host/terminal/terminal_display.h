@@ -41,7 +41,9 @@ struct ScreenMouse {
 class InputSink {
  public:
   virtual ~InputSink() = default;
-  virtual void keyTyped(std::uint16_t code) = 0;
+  // `arrivalNanos`: the host's monotonic clock (std::chrono::steady_clock) when the key's
+  // bytes were read from the terminal.
+  virtual void keyTyped(std::uint16_t code, std::int64_t arrivalNanos) = 0;
   virtual void mouseChanged(const ScreenMouse& mouse) = 0;
 };
 
