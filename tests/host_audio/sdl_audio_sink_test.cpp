@@ -14,6 +14,12 @@
 #include "host/audio/audio_sink.h"
 #include "support/pulse_server.h"
 
+// SDL2's PulseAudio driver leaves the answers its device watch asks for unfreed (its own
+// thread, not ours); the leak check of the sanitized build overlooks what SDL allocated, which
+// it can tell only from whole stacks (libpulse has no frame pointers).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2\n"; }
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <thread>
 
 #include "host/audio/mixer.h"
 
@@ -15,7 +16,8 @@ constexpr int kMostPullsPerRefill = 8;
 
 }  // namespace
 
-std::unique_ptr<DeviceRing> DeviceRing::make(int deviceRate, std::size_t periodFrames, std::string& error) {
+std::unique_ptr<DeviceRing> DeviceRing::make(int deviceRate, std::size_t periodFrames, Refill refill,
+                                             std::string& error) {
   std::unique_ptr<Resampler> resampler;
   if (deviceRate != Mixer::kSampleRate) {
     try {
@@ -25,14 +27,19 @@ std::unique_ptr<DeviceRing> DeviceRing::make(int deviceRate, std::size_t periodF
       return nullptr;
     }
   }
-  const double ratio = static_cast<double>(deviceRate) / Mixer::kSampleRate;
-  return std::unique_ptr<DeviceRing>(new DeviceRing(ratio, std::move(resampler), periodFrames));
+  return std::unique_ptr<DeviceRing>(new DeviceRing(deviceRate, std::move(resampler), periodFrames, refill));
 }
 
-DeviceRing::DeviceRing(double ratio, std::unique_ptr<Resampler> resampler, std::size_t periodFrames)
-    : ratio_(ratio), resampler_(std::move(resampler)), ring_(kRingFrames), target_(periodFrames) {}
+DeviceRing::DeviceRing(int deviceRate, std::unique_ptr<Resampler> resampler, std::size_t periodFrames, Refill refill)
+    : deviceRate_(deviceRate),
+      ratio_(static_cast<double>(deviceRate) / Mixer::kSampleRate),
+      refillWhen_(refill),
+      resampler_(std::move(resampler)),
+      ring_(kRingFrames),
+      target_(periodFrames) {}
 
 std::size_t DeviceRing::take(float* out, std::size_t frames) {
+  lastRequest_.store(std::chrono::steady_clock::now(), std::memory_order_relaxed);
   target_.store(std::min(frames, kRingFrames / 2), std::memory_order_relaxed);
   const std::size_t got = ring_.read(out, frames);
   if (got > 0) lastSample_ = out[got - 1];
@@ -43,7 +50,18 @@ std::size_t DeviceRing::take(float* out, std::size_t frames) {
   return got;
 }
 
+// A period after the last request, less the margin; at once where that has passed (a request
+// that came late) or lies further than a period ahead.
+void DeviceRing::waitUntilDue() const {
+  const std::chrono::nanoseconds period(static_cast<std::int64_t>(target_.load(std::memory_order_relaxed)) *
+                                        1'000'000'000 / deviceRate_);
+  const auto due = lastRequest_.load(std::memory_order_relaxed) + period - kJustInTimeMargin;
+  const auto now = std::chrono::steady_clock::now();
+  if (due > now && due - now < period) std::this_thread::sleep_until(due);
+}
+
 void DeviceRing::refill(AudioFeeder& feeder) {
+  if (refillWhen_ == Refill::JustInTime) waitUntilDue();
   for (int pulls = 0; pulls < kMostPullsPerRefill; ++pulls) {
     const std::size_t level = ring_.readable();
     const std::size_t target = target_.load(std::memory_order_relaxed);

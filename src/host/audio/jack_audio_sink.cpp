@@ -34,7 +34,8 @@ class JackAudioSink : public PulledAudioSink, private JackPortUser, private Audi
     client_ = JackClient::open(error);
     if (!client_) return false;
     reported_.dropouts = 0;  // a first report only when there is something to say
-    ring_ = DeviceRing::make(static_cast<int>(client_->sampleRate()), client_->bufferSize(), error);
+    ring_ = DeviceRing::make(static_cast<int>(client_->sampleRate()), client_->bufferSize(),
+                             DeviceRing::Refill::AfterEachRequest, error);
     if (!ring_) return false;
     port_ = client_->addPort("out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, *this, error);
     if (port_ == nullptr) return false;

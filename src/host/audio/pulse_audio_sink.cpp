@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -37,7 +38,7 @@ constexpr std::uint32_t kMostPeriods = 16;    // 43 ms queued: beyond that a dru
 constexpr std::size_t kFrameBytes = sizeof(float);
 constexpr pa_usec_t kAnswerTimeout = 2 * PA_USEC_PER_SEC;
 constexpr pa_usec_t kRetryInterval = 1 * PA_USEC_PER_SEC;
-constexpr std::int64_t kWriteFailureReportNanos = 1'000'000'000;
+constexpr auto kWriteFailureReportInterval = std::chrono::seconds(1);
 
 double framesToMs(std::uint32_t frames) { return 1000.0 * frames / Mixer::kSampleRate; }
 
@@ -124,19 +125,17 @@ class PulseAudioSink : public PulledAudioSink, private AudioFeeder::Device {
   // Hand-off points between the main loop and the feeder:
   std::atomic<int> lead_{static_cast<int>(kPeriodFrames) + kHeadroomFrames};
   std::atomic<bool> requestOpen_{false};      // a request of the server waits for its samples
-  std::atomic<std::int64_t> requestedAt_{0};  // since when (monotonic nanoseconds)
+  std::atomic<std::chrono::steady_clock::time_point> requestedAt_{};  // since when
   std::atomic<std::uint64_t> late_{0};        // requests answered after a period or more
 
   // The feeder's:
   std::vector<float> samples_;
   float lastSample_ = 0;
   std::uint64_t writeFailures_ = 0;
-  std::int64_t failureReportedAt_ = 0;
+  std::chrono::steady_clock::time_point failureReportedAt_{};
 
   AudioFeeder feeder_{*this, true};
 };
-
-std::int64_t nowNanos() { return static_cast<std::int64_t>(pa_rtclock_now()) * 1000; }
 
 pa_time_event* PulseAudioSink::timerAt(pa_usec_t fromNow) {
   timeval at{};
@@ -349,7 +348,7 @@ void PulseAudioSink::noteRequest() {
     tuned_ = true;
     tuneDeviceThread("the stream's thread");
   }
-  if (!requestOpen_.exchange(true)) requestedAt_.store(nowNanos());
+  if (!requestOpen_.exchange(true)) requestedAt_.store(std::chrono::steady_clock::now());
   feeder_.deviceAsks();
 }
 
@@ -380,9 +379,9 @@ void PulseAudioSink::refill(AudioFeeder& feeder) {
     noteWriteFailure();
     return;
   }
-  const std::int64_t requestNanos =
-      std::int64_t{lead_.load(std::memory_order_relaxed) - kHeadroomFrames} * 1'000'000'000 / Mixer::kSampleRate;
-  if (requestOpen_.exchange(false) && nowNanos() - requestedAt_.load() > requestNanos) {
+  const std::chrono::nanoseconds request(std::int64_t{lead_.load(std::memory_order_relaxed) - kHeadroomFrames} *
+                                         1'000'000'000 / Mixer::kSampleRate);
+  if (requestOpen_.exchange(false) && std::chrono::steady_clock::now() - requestedAt_.load() > request) {
     late_.fetch_add(1, std::memory_order_relaxed);
   }
 }
@@ -390,8 +389,8 @@ void PulseAudioSink::refill(AudioFeeder& feeder) {
 // With the main loop's lock held. What the stream did not take is lost: a dropout.
 void PulseAudioSink::noteWriteFailure() {
   ++writeFailures_;
-  const std::int64_t now = nowNanos();
-  if (writeFailures_ > 1 && now - failureReportedAt_ < kWriteFailureReportNanos) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (writeFailures_ > 1 && now - failureReportedAt_ < kWriteFailureReportInterval) return;
   failureReportedAt_ = now;
   std::fprintf(stderr, "klopf: audio: a write to the PulseAudio stream failed (%s); %llu so far\n",
                pa_strerror(pa_context_errno(context_)), static_cast<unsigned long long>(writeFailures_));

@@ -1,6 +1,7 @@
 // The host's audio device through SDL2. SDL asks for samples from its own thread, which only
 // takes them from the device ring; the sink's feeder pulls the mix from the emulated PC, the
-// sink's latency behind its present, and keeps the ring a device buffer full.
+// sink's latency behind its present, just in time before SDL's next request, so the ring adds
+// its margin to the way of the sound, not a device buffer.
 
 #include <SDL.h>
 #include <alsa/asoundlib.h>
@@ -45,7 +46,7 @@ class SdlAudioSink : public PulledAudioSink, private AudioFeeder::Device {
       return false;
     }
     frames_ = have.samples;
-    ring_ = DeviceRing::make(Mixer::kSampleRate, frames_, error);
+    ring_ = DeviceRing::make(Mixer::kSampleRate, frames_, DeviceRing::Refill::JustInTime, error);
     return ring_ != nullptr;
   }
 

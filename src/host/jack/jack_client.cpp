@@ -156,10 +156,11 @@ std::shared_ptr<JackClient> JackClient::open(std::string& error) {
 JackClient::JackClient(jack_client_t* client) : shared_(std::make_shared<Shared>(client)) {}
 
 // Also after the server has gone: the close frees the library's share. The close keeps what
-// JACK's threads use alive for as long as it waits.
+// JACK's threads use alive until it returns; a server that let a request wait is not waited
+// for again.
 JackClient::~JackClient() {
-  if (!shared_->answers.load()) return;  // left to the process's end
-  answeredInTime([shared = shared_] { jack_client_close(shared->client); }, kCloseTimeout);
+  const auto wait = shared_->answers.load() ? kCloseTimeout : std::chrono::seconds(0);
+  answeredInTime([shared = shared_] { jack_client_close(shared->client); }, wait);
 }
 
 jack_client_t* JackClient::handle() const { return shared_->client; }
