@@ -118,7 +118,9 @@ struct Machine::ThreadState {
   // of the event it goes on from (`last`) while it computes, and follows the host clock only
   // where it would trail it by more than lagLimit; until then it is the host's present.
   bool held = false;
-  EmuTime last = 0;      // the thread's emulated time never runs backwards
+  // The thread's emulated time: it rises with the thread's waits and the host clock, and a
+  // handler sets it back to its request's time while it runs.
+  EmuTime last = 0;
   int cpuDepth = 0;      // >0 while this thread has interrupts disabled or runs a handler
   bool inHandler = false;  // runs a handler: its flag belongs to the delivery
   bool tuned = false;    // timer slack lowered for precise wake-ups
@@ -157,21 +159,20 @@ Machine::Machine(MachineConfig config)
   if (!isVirtual()) {
     backstop_ = std::make_unique<BackstopTimer>();
     interruptThread_ = std::thread([this] { interruptThreadLoop(); });
-    if (sink_->pullsSamples()) {
-      sink_->setKeepUp([this] {
-        auto guard = lock();
-        const EmuTime host = hostNow();
-        runDueEvents(host - kMaxLag);
-        watchForDueWork();
-        keepAudioUp(host);
-      });
+    if (host::PulledAudioSink* device = sink_->pulled()) {
       // A resting device wakes before a sound changes, and the mix stands at its place by then.
-      mixer_.setChangeHook([this] {
-        if (!sink_->resting()) return;
-        keepAudioUp(hostNow());
-        sink_->soundComing();
+      mixer_.setChangeHook([this, device] {
+        if (device->resting()) keepAudioUp(hostNow());
+        device->soundComing();
       });
-      sink_->start([this](float* out, std::size_t frames) { return pullAudio(out, frames); });
+      device->start([this](float* out, std::size_t frames) { return pullAudio(out, frames); },
+                    [this] {
+                      auto guard = lock();
+                      const EmuTime host = hostNow();
+                      runDueEvents(host - kMaxLag);
+                      watchForDueWork();
+                      keepAudioUp(host);
+                    });
     } else {
       audioPumpThread_ = std::thread([this] { audioPumpLoop(); });
     }
@@ -623,7 +624,7 @@ void Machine::pumpVirtualAudio(std::int64_t atLeast) {
   const std::int64_t position = samplePosition(virtualNow_.load());
   if (position - mixer_.mixedTo() < atLeast) return;
   mixer_.mixTo(position, mixBuffer_);
-  sink_->write(mixBuffer_.data(), mixBuffer_.size());
+  sink_->fed()->write(mixBuffer_.data(), mixBuffer_.size());  // virtual time has a fed sink
 }
 
 void Machine::finishAudio() {
@@ -631,15 +632,15 @@ void Machine::finishAudio() {
   audioFinished_ = true;
   if (isVirtual()) {
     pumpVirtualAudio(0);
-  } else if (!sink_->pullsSamples()) {
+  } else if (host::FedAudioSink* fed = sink_->fed()) {
     auto guard = lock();
     mixer_.mixTo(samplePosition(hostNow() - kMaxThreadLag), mixBuffer_);
-    sink_->write(mixBuffer_.data(), mixBuffer_.size());
+    fed->write(mixBuffer_.data(), mixBuffer_.size());
   }
   sink_->finish();
 }
 
-void Machine::replaceAudioSink(std::unique_ptr<host::AudioSink> sink) {
+void Machine::replaceAudioSink(std::unique_ptr<host::FedAudioSink> sink) {
   if (!isVirtual()) throw std::logic_error("the audio sink can be replaced in virtual time only");
   pumpVirtualAudio(true);
   auto guard = lock();
@@ -657,7 +658,7 @@ void Machine::audioPumpLoop() {
     runDueEvents(upTo);
     watchForDueWork();
     mixer_.mixTo(samplePosition(upTo), buffer);
-    sink_->write(buffer.data(), buffer.size());
+    sink_->fed()->write(buffer.data(), buffer.size());
     pumpWake_.wait_for(guard, std::chrono::milliseconds(100));
   }
 }
@@ -665,18 +666,18 @@ void Machine::audioPumpLoop() {
 // While the device rests, the mix moves on without sound, so that it stands a lead behind the
 // present when the next sound comes, as it does while the device plays.
 void Machine::keepAudioUp(EmuTime host) {
-  const std::int64_t ideal = samplePosition(host - kMaxLag) - sink_->latencyFrames();
+  const std::int64_t ideal = samplePosition(host - kMaxLag) - sink_->pulled()->latencyFrames();
   if (mixer_.mixedTo() < ideal) mixer_.skipTo(ideal);
 }
 
-// Called from the audio device's thread: the mix runs the sink's latency behind the present,
+// Called from the audio device's feeder thread: the mix runs the sink's latency behind the present,
 // so the port writes of the program (which trail the host by at most kMaxThreadLag) are
 // still ahead of it at the device's pace.
 std::size_t Machine::pullAudio(float* out, std::size_t frames) {
   auto guard = lock();
   const EmuTime host = hostNow();
   const std::int64_t newest = samplePosition(host - kMaxLag);
-  const std::int64_t ideal = newest - sink_->latencyFrames();
+  const std::int64_t ideal = newest - sink_->pulled()->latencyFrames();
   std::int64_t start = mixer_.mixedTo();
   if (start < ideal - host::Mixer::kSampleRate / 50 || start == 0) {
     mixer_.skipTo(std::max<std::int64_t>(ideal, start));  // after a stall: catch up

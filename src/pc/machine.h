@@ -60,7 +60,7 @@ class Machine {
   // How far behind the host clock the mix of an audio device may reach at most. With the
   // device's headroom it is how late a write of the program may come and still land on its
   // sample: the program goes on from a wait at its event's time as soon as the host wakes it.
-  static constexpr EmuTime kMaxLag = 750 * 1000;
+  static constexpr EmuTime kMaxLag = host::kMixLagNanos;
   // How far a thread's emulated time may trail the host clock in real time (a host that woke it
   // late, the time it computed since its last wait); a file is mixed up to this lag.
   static constexpr EmuTime kMaxThreadLag = 4 * kNanosPerMs;
@@ -123,7 +123,7 @@ class Machine {
   void finishAudio();
   // Virtual time: the sound made up to now goes to the sink in force, which is completed; from
   // now on the sound goes to `sink` (a recording that starts at this moment).
-  void replaceAudioSink(std::unique_ptr<host::AudioSink> sink);
+  void replaceAudioSink(std::unique_ptr<host::FedAudioSink> sink);
 
   // --- What devices and their owners use; call the accessors under lock() ---
   std::unique_lock<std::mutex> lock() { return std::unique_lock<std::mutex>(busMutex_); }

@@ -1,5 +1,6 @@
 // Choosing the audio sink: a missing device never stops the program, it only costs the sound.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -68,10 +69,25 @@ TEST(AudioSinkTest, UnwritableWavFileFallsBackToNullSink) {
   EXPECT_TRUE(isTheNullSink(*sink));
   testing::internal::CaptureStderr();
   const float samples[480] = {0.5f};
-  sink->write(samples, 480);
+  ASSERT_NE(sink->fed(), nullptr);
+  sink->fed()->write(samples, 480);
   sink->finish();
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // the sound goes nowhere, without a word
   EXPECT_FALSE(std::filesystem::exists("/no/such/dir/x.wav"));
+}
+
+// A WAV sink that cannot be made is nullptr and its reason, never an exception; a descriptor
+// handed over is the sink's also when it fails.
+TEST(AudioSinkTest, AWavSinkThatCannotBeMadeSaysWhy) {
+  std::string error;
+  EXPECT_EQ(host::makeWavAudioSink("/no/such/dir/x.wav", nullptr, error), nullptr);
+  EXPECT_EQ(error, "cannot create /no/such/dir/x.wav: No such file or directory");
+  error.clear();
+  const int readOnly = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(readOnly, 0);
+  EXPECT_EQ(host::makeWavAudioSink(readOnly, "the output", nullptr, error), nullptr);
+  EXPECT_EQ(error, "cannot write the output: Bad file descriptor");
+  EXPECT_EQ(::fcntl(readOnly, F_GETFD), -1) << "the descriptor is closed";
 }
 
 TEST(AudioSinkTest, WavSinkWritesWhatItIsFed) {
@@ -79,7 +95,7 @@ TEST(AudioSinkTest, WavSinkWritesWhatItIsFed) {
   {
     auto sink = host::makeAudioSink("wav:" + path);
     const float samples[] = {0.0f, 0.5f, -0.5f, 1.5f};
-    sink->write(samples, 4);
+    sink->fed()->write(samples, 4);
     sink->finish();
   }
   const auto wav = testing_support::readWav(path);
@@ -97,7 +113,7 @@ TEST(AudioSinkTest, AWavFileThatCannotBeWrittenIsOneLineAndNothingMore) {
   testing::internal::CaptureStderr();
   auto sink = host::makeAudioSink("wav:/dev/full");
   const float samples[480] = {0.5f};
-  for (int i = 0; i < 300; ++i) sink->write(samples, 480);
+  for (int i = 0; i < 300; ++i) sink->fed()->write(samples, 480);
   sink->finish();
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err, "klopf: audio: cannot write /dev/full: No space left on device; no sound\n");
@@ -115,11 +131,11 @@ TEST(AudioSinkTest, TheWavHeaderIsCurrentEverySecond) {
   {
     auto sink = host::makeAudioSink("wav:" + path);
     const std::vector<float> piece(2400, 0.25f);  // 50 ms
-    for (int i = 0; i < 19; ++i) sink->write(piece.data(), piece.size());
+    for (int i = 0; i < 19; ++i) sink->fed()->write(piece.data(), piece.size());
     EXPECT_EQ(dataSize(), 0u);
-    sink->write(piece.data(), piece.size());
+    sink->fed()->write(piece.data(), piece.size());
     EXPECT_EQ(dataSize(), 48000u * 2);  // a second
-    for (int i = 0; i < 10; ++i) sink->write(piece.data(), piece.size());
+    for (int i = 0; i < 10; ++i) sink->fed()->write(piece.data(), piece.size());
     EXPECT_EQ(dataSize(), 48000u * 2);
     sink->finish();
     EXPECT_EQ(dataSize(), 48000u * 3);  // a second and a half

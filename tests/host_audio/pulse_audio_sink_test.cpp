@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <pulse/simple.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -43,7 +45,7 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 
 class PulseAudioSinkTest : public testing::Test {
  protected:
-  std::unique_ptr<host::AudioSink> open() {
+  std::unique_ptr<host::PulledAudioSink> open() {
     std::string error;
     auto sink = host::makePulseAudioSink(error);
     EXPECT_NE(sink, nullptr) << error;
@@ -106,16 +108,17 @@ TEST_F(PulseAudioSinkTest, WhatTheMixGivesReachesTheServerWholeAndInOrder) {
   ASSERT_TRUE(server_.answers());
   auto sink = open();
   ASSERT_NE(sink, nullptr);
-  EXPECT_TRUE(sink->pullsSamples());
   EXPECT_GE(sink->latencyFrames(), 128);
   std::uint64_t next = 0;
-  std::set<std::uint64_t> pullStarts;  // the main loop's thread's until the sink has finished
+  std::set<std::uint64_t> pullStarts;  // the feeder's until the sink has finished
   testing::internal::CaptureStderr();
-  sink->start([&](float* out, std::size_t frames) {
-    pullStarts.insert(next);
-    for (std::size_t i = 0; i < frames; ++i) out[i] = patternValue(next++);
-    return frames;
-  });
+  sink->start(
+      [&](float* out, std::size_t frames) {
+        pullStarts.insert(next);
+        for (std::size_t i = 0; i < frames; ++i) out[i] = patternValue(next++);
+        return frames;
+      },
+      [] {});
   const std::vector<float> heard = recordMonitor(1500ms);
   sink->finish();
   const std::string log = testing::internal::GetCapturedStderr();
@@ -123,6 +126,10 @@ TEST_F(PulseAudioSinkTest, WhatTheMixGivesReachesTheServerWholeAndInOrder) {
   const std::vector<std::string> faults = faultsInOrder(heard, pullStarts, soundSamples);
   EXPECT_GT(soundSamples, 48000u);
   EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first: " << faults.front() << "\n" << log;
+  const std::regex closingLine(
+      R"(klopf: audio: PulseAudio closed: latency asked \d+ frames \(\d+\.\d ms\), granted \d+ frames \(\d+\.\d ms\); )"
+      R"(\d+ underflows, \d+ late refills, \d+ short mixes, 0 rests, 0 server losses, 0 reconnects\n)");
+  EXPECT_TRUE(std::regex_search(log, closingLine)) << log;
 }
 
 TEST_F(PulseAudioSinkTest, AutoTakesTheServerWhenItAnswers) {
@@ -130,7 +137,7 @@ TEST_F(PulseAudioSinkTest, AutoTakesTheServerWhenItAnswers) {
   testing::internal::CaptureStderr();
   auto sink = host::makeAudioSink("auto");
   const std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(sink->pullsSamples());
+  EXPECT_NE(sink->pulled(), nullptr);
   EXPECT_NE(log.find("klopf: audio: sound goes to the PulseAudio server (KLOPF_AUDIO=pulse)"), std::string::npos) << log;
 }
 
@@ -141,11 +148,13 @@ TEST_F(PulseAudioSinkTest, AnUnderflowQueuesAPeriodMore) {
     auto sink = open();
     ASSERT_NE(sink, nullptr);
     std::atomic<int> pulls{0};
-    sink->start([&](float* out, std::size_t frames) {
-      std::fill(out, out + frames, 0.25f);
-      if (++pulls == 100) std::this_thread::sleep_for(60ms);  // a stalled machine: the server runs dry
-      return frames;
-    });
+    sink->start(
+        [&](float* out, std::size_t frames) {
+          std::fill(out, out + frames, 0.25f);
+          if (++pulls == 100) std::this_thread::sleep_for(60ms);  // a stalled machine: the server runs dry
+          return frames;
+        },
+        [] {});
     EXPECT_TRUE(waitUntil([&] { return pulls.load() > 200; }, 5s));
     sink->finish();
   }
@@ -160,12 +169,13 @@ TEST_F(PulseAudioSinkTest, SilenceLetsTheStreamRestAndTheNextSoundWakesIt) {
   ASSERT_NE(sink, nullptr);
   std::atomic<int> pulls{0};
   std::atomic<int> keepUps{0};
-  sink->setKeepUp([&] { ++keepUps; });
-  sink->start([&](float* out, std::size_t frames) {
-    std::fill(out, out + frames, 0.0f);
-    ++pulls;
-    return frames;
-  });
+  sink->start(
+      [&](float* out, std::size_t frames) {
+        std::fill(out, out + frames, 0.0f);
+        ++pulls;
+        return frames;
+      },
+      [&] { ++keepUps; });
   ASSERT_TRUE(waitUntil([&] { return sink->resting(); }, 10s));
   ASSERT_TRUE(waitUntil([&] { return keepUps.load() >= 2; }, 2s));  // the mix moves on meanwhile
   const int pullsAtRest = pulls.load();
@@ -175,6 +185,59 @@ TEST_F(PulseAudioSinkTest, SilenceLetsTheStreamRestAndTheNextSoundWakesIt) {
   EXPECT_FALSE(sink->resting());
   EXPECT_TRUE(waitUntil([&] { return pulls.load() > pullsAtRest + 10; }, 2s));
   sink->finish();
+}
+
+// A server killed while the sound plays is one line at once; meanwhile the mix moves along
+// without sound, and the sound of the server started again comes from the present on.
+TEST_F(PulseAudioSinkTest, AServerThatGoesIsToldAtOnceAndItsRestartBringsTheSoundBack) {
+  ASSERT_TRUE(server_.answers());
+  testing::internal::CaptureStderr();
+  auto sink = open();
+  ASSERT_NE(sink, nullptr);
+  std::atomic<std::uint64_t> next{0};
+  std::atomic<int> keepUps{0};
+  sink->start(
+      [&](float* out, std::size_t frames) {
+        for (std::size_t i = 0; i < frames; ++i) out[i] = patternValue(next++);
+        return frames;
+      },
+      [&] { ++keepUps; });
+  EXPECT_TRUE(waitUntil([&] { return next.load() > 9600; }, 5s));
+  server_.kill();
+  EXPECT_TRUE(waitUntil([&] { return sink->resting(); }, 5s));
+  const int keepUpsAway = keepUps.load();
+  EXPECT_TRUE(waitUntil([&] { return keepUps.load() >= keepUpsAway + 3; }, 5s));
+  server_.restart();
+  ASSERT_TRUE(server_.answers());
+  EXPECT_TRUE(waitUntil([&] { return !sink->resting(); }, 10s));
+  const std::vector<float> heard = recordMonitor(500ms);
+  sink->finish();
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [](float s) { return s != 0.0f; })) << log;
+  const auto gone = log.find("klopf: audio: the PulseAudio server has gone (");
+  const auto back = log.find("klopf: audio: the PulseAudio server is back (");
+  const auto closed = log.find("klopf: audio: PulseAudio closed: ");
+  ASSERT_NE(gone, std::string::npos) << log;
+  ASSERT_NE(back, std::string::npos) << log;
+  ASSERT_NE(closed, std::string::npos) << log;
+  EXPECT_LT(gone, back) << log;
+  EXPECT_LT(back, closed) << log;
+  EXPECT_NE(log.find(" rests, 1 server losses, 1 reconnects\n", closed), std::string::npos) << log;
+}
+
+// The sink that cannot be opened says why in one reason, not two of the same.
+TEST_F(PulseAudioSinkTest, AServerThatDoesNotAnswerIsOneReason) {
+  ASSERT_TRUE(server_.answers());
+  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  ::setenv("JACK_DEFAULT_SERVER", "klopf-test-no-such-server", 1);
+  server_.pause();
+  testing::internal::CaptureStderr();
+  auto sink = host::makeAudioSink("pulse");
+  const std::string log = testing::internal::GetCapturedStderr();
+  server_.resume();
+  ::unsetenv("SDL_AUDIODRIVER");
+  ::unsetenv("JACK_DEFAULT_SERVER");
+  EXPECT_TRUE(log.starts_with("klopf: audio: the PulseAudio server does not answer; trying the next\n")) << log;
 }
 
 // A server that is there but silent is given two seconds; where none is there at all the sink

@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <numbers>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -23,7 +27,7 @@ namespace {
 using testing_support::JackTestClient;
 using testing_support::PrivateJackServer;
 
-constexpr int kHeadroomFrames = 32;
+using host::kHeadroomFrames;
 
 // Every sample the sink pulls is one more than the last: what arrives shows order and loss.
 // The server doubles its buffer on the way, and the sink follows it.
@@ -33,7 +37,6 @@ TEST(JackAudioOutputTest, PulledSamplesReachAnotherClientInOrderAndWhole) {
   std::string error;
   auto sink = host::makeJackAudioSink(error);
   ASSERT_NE(sink, nullptr) << error;
-  EXPECT_TRUE(sink->pullsSamples());
   EXPECT_EQ(sink->latencyFrames(), 128 + kHeadroomFrames);
 
   JackTestClient listener(server.name());
@@ -44,10 +47,12 @@ TEST(JackAudioOutputTest, PulledSamplesReachAnotherClientInOrderAndWhole) {
   EXPECT_TRUE(jack_port_connected_to(out, "system:playback_2"));
 
   std::atomic<int> pulled{0};
-  sink->start([&](float* samples, std::size_t frames) {
-    for (std::size_t i = 0; i < frames; ++i) samples[i] = static_cast<float>(++pulled);
-    return frames;
-  });
+  sink->start(
+      [&](float* samples, std::size_t frames) {
+        for (std::size_t i = 0; i < frames; ++i) samples[i] = static_cast<float>(++pulled);
+        return frames;
+      },
+      [] {});
   ASSERT_TRUE(listener.waitForAudio(24000));
   ASSERT_EQ(jack_set_buffer_size(listener.handle(), 256), 0);
   for (int tries = 0; tries < 1000 && sink->latencyFrames() != 256 + kHeadroomFrames; ++tries) {
@@ -71,6 +76,100 @@ TEST(JackAudioOutputTest, PulledSamplesReachAnotherClientInOrderAndWhole) {
   EXPECT_GE(heard.back(), 60000.0f);
 }
 
+// Reads the count before `what` in the sink's closing line ("... 3 late refills, ...").
+long long closingCount(const std::string& log, const std::string& what) {
+  const std::regex line(R"(klopf: audio: JACK closed: latency asked the server's, granted \d+ frames \(\d+\.\d ms\); )"
+                        R"(\d+ xruns, \d+ late refills, \d+ short mixes, \d+ rests, \d+ server losses, )"
+                        R"(\d+ reconnects.*\n)");
+  std::smatch closing;
+  if (!std::regex_search(log, closing, line)) return -1;
+  const std::string text = closing.str();
+  const auto at = text.find(" " + what);
+  const auto start = text.rfind(' ', at - 1) + 1;
+  return std::stoll(text.substr(start, at - start));
+}
+
+// The sink's end on a private server (48 kHz, 128 frames) whose listener hears the sink.
+class JackAudioEndTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.running());
+    std::string error;
+    sink_ = host::makeJackAudioSink(error);
+    ASSERT_NE(sink_, nullptr) << error;
+    listener_ = std::make_unique<JackTestClient>(server_.name());
+    ASSERT_TRUE(listener_->connect("klopf:out", listener_->portName("in")));
+  }
+  // Starts the sink on a steady level; `slowNow`, once true, makes every pull take 300 ms.
+  void startSteady(std::atomic<bool>& slowNow, std::atomic<int>& keepUps) {
+    sink_->start(
+        [&slowNow](float* samples, std::size_t frames) {
+          std::fill(samples, samples + frames, 0.5f);
+          if (slowNow.load()) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          return frames;
+        },
+        [&keepUps] { ++keepUps; });
+  }
+
+  PrivateJackServer server_{48000, 128};
+  std::unique_ptr<host::PulledAudioSink> sink_;
+  std::unique_ptr<JackTestClient> listener_;
+};
+
+// A machine that is slow at the end (its lock held long) makes the feeder's last pull wait;
+// the cycles meanwhile belong to no port any more, so the closing line counts no late refill
+// for them.
+TEST_F(JackAudioEndTest, TheEndCountsNoLateRefills) {
+  testing::internal::CaptureStderr();
+  std::atomic<bool> ending{false};
+  std::atomic<int> keepUps{0};
+  startSteady(ending, keepUps);
+  ASSERT_TRUE(listener_->waitForAudio(24000));
+  ending = true;
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the feeder is in its slow pull
+  sink_->finish();
+  const std::string log = testing::internal::GetCapturedStderr();
+  const long long late = closingCount(log, "late refills");
+  ASSERT_GE(late, 0) << log;
+  // 300 ms are a hundred cycles; a loaded machine may have made a few late before the end.
+  EXPECT_LT(late, 20) << log;
+}
+
+// A server that stops answering (SIGSTOP) leaves the program's end waiting a bounded time,
+// and meanwhile the mix moves along without sound.
+TEST_F(JackAudioEndTest, AStoppedServerDoesNotHoldTheEnd) {
+  std::atomic<bool> slow{false};
+  std::atomic<int> keepUps{0};
+  startSteady(slow, keepUps);
+  ASSERT_TRUE(listener_->waitForAudio(4800));
+  server_.pause();
+  for (int tries = 0; tries < 300 && keepUps.load() < 2; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_GE(keepUps.load(), 2) << "no cycles: the mix is kept up";
+
+  // The watchdog: a finish() that hangs fails the test, and the server is let go so that it ends.
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  testing::internal::CaptureStderr();
+  std::thread ending([&] {
+    sink_->finish();
+    std::lock_guard<std::mutex> lock(mutex);
+    finished = true;
+    done.notify_all();
+  });
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    EXPECT_TRUE(done.wait_for(lock, std::chrono::seconds(20), [&] { return finished; }))
+        << "finish() waits for the stopped server";
+  }
+  server_.resume();
+  ending.join();
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_GE(closingCount(log, "xruns"), 0) << log;
+}
+
 // A 1 kHz tone at the mixer's rate keeps its pitch and its length at another rate of the
 // server. The pitch is the median of short windows': a refill that came late holds a sample
 // and breaks the phase in one of them.
@@ -89,13 +188,15 @@ TEST_P(JackAudioRateTest, ToneKeepsPitchAndLength) {
   ASSERT_TRUE(listener.connect("klopf:out", listener.portName("in")));
   testing::internal::CaptureStderr();
   std::atomic<std::int64_t> pulled{0};
-  sink->start([&](float* samples, std::size_t frames) {
-    for (std::size_t i = 0; i < frames; ++i) {
-      samples[i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 1000.0 * static_cast<double>(pulled++) /
-                                                      host::Mixer::kSampleRate));
-    }
-    return frames;
-  });
+  sink->start(
+      [&](float* samples, std::size_t frames) {
+        for (std::size_t i = 0; i < frames; ++i) {
+          samples[i] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 1000.0 *
+                                                          static_cast<double>(pulled++) / host::Mixer::kSampleRate));
+        }
+        return frames;
+      },
+      [] {});
   ASSERT_TRUE(listener.waitForAudio(static_cast<std::size_t>(rate)));
   const auto pulledAtEnd = static_cast<double>(pulled.load());
   const std::vector<float> heard = listener.audio();
@@ -162,6 +263,16 @@ TEST(JackAudioOutputTest, AServerThatDoesNotAnswerIsAReason) {
   server.resume();
   EXPECT_EQ(sink, nullptr);
   EXPECT_EQ(error, "the JACK server does not answer");
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  setenv("XDG_RUNTIME_DIR", "/nonexistent", 1);
+  server.pause();
+  testing::internal::CaptureStderr();
+  auto chosen = host::makeAudioSink("jack");
+  const std::string said = testing::internal::GetCapturedStderr();
+  server.resume();
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_TRUE(said.starts_with("klopf: audio: the JACK server does not answer; trying the next\n")) << said;
   error.clear();
   EXPECT_NE(host::makeJackAudioSink(error), nullptr) << "once it answers again: " << error;
 }

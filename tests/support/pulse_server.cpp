@@ -26,6 +26,16 @@ PulseServer::PulseServer() : runtimeDir_(uniqueTempPath("pulse_runtime")) {
   std::filesystem::remove_all(runtimeDir_);
   std::filesystem::create_directories(runtimeDir_);
   std::filesystem::permissions(runtimeDir_, std::filesystem::perms::owner_all);
+  start();
+  if (const char* old = std::getenv("XDG_RUNTIME_DIR")) {
+    hadRuntimeDir_ = true;
+    oldRuntimeDir_ = old;
+  }
+  ::setenv("XDG_RUNTIME_DIR", runtimeDir_.c_str(), 1);
+}
+
+void PulseServer::start() {
+  answers_ = false;
   pid_ = ::fork();
   if (pid_ == 0) {
     ::setenv("XDG_RUNTIME_DIR", runtimeDir_.c_str(), 1);
@@ -40,15 +50,27 @@ PulseServer::PulseServer() : runtimeDir_(uniqueTempPath("pulse_runtime")) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     answers_ = serverAnswers(runtimeDir_);
   }
-  if (const char* old = std::getenv("XDG_RUNTIME_DIR")) {
-    hadRuntimeDir_ = true;
-    oldRuntimeDir_ = old;
-  }
-  ::setenv("XDG_RUNTIME_DIR", runtimeDir_.c_str(), 1);
 }
+
+void PulseServer::kill() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  ::waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+  answers_ = false;
+}
+
+void PulseServer::restart() {
+  kill();
+  start();
+}
+
+void PulseServer::pause() { ::kill(pid_, SIGSTOP); }
+void PulseServer::resume() { ::kill(pid_, SIGCONT); }
 
 PulseServer::~PulseServer() {
   if (pid_ > 0) {
+    ::kill(pid_, SIGCONT);
     ::kill(pid_, SIGTERM);
     ::waitpid(pid_, nullptr, 0);
   }

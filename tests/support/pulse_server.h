@@ -17,11 +17,20 @@ class PulseServer {
   PulseServer& operator=(const PulseServer&) = delete;
 
   bool answers() const { return answers_; }
+  // Kills the server at once (the way a crash ends it) and starts it anew in the same place,
+  // as a desktop's server that is restarted; answers() tells whether the new one came up.
+  void kill();
+  void restart();
+  // Stops and continues the server's process (a server that does not answer).
+  void pause();
+  void resume();
   // The null sink's monitor source, for recording what reached the server.
   static constexpr const char* kMonitor = "klopftest.monitor";
   const std::string& runtimeDir() const { return runtimeDir_; }
 
  private:
+  void start();
+
   std::string runtimeDir_;
   std::string oldRuntimeDir_;
   bool hadRuntimeDir_ = false;

@@ -263,12 +263,9 @@ RenderSummary Render(const RenderOptions& options) {
 
   // A write that fails (a full disk, a file size limit) ends the render at once.
   const auto failed = [](const std::string& what) { FailRender(what); };
-  std::unique_ptr<host::AudioSink> wavSink;
-  try {
-    wavSink = host::makeWavAudioSink(wav.takeDescriptor(), wav.name(), failed);
-  } catch (const std::exception& e) {
-    throw RenderError(e.what());
-  }
+  std::string wavError;
+  auto wavSink = host::makeWavAudioSink(wav.takeDescriptor(), wav.name(), failed, wavError);
+  if (!wavSink) throw RenderError(wavError);
   machine.replaceAudioSink(std::move(wavSink));
   const pc::EmuTime origin = machine.now();
   std::unique_ptr<MidiStepRecorder> recorder;

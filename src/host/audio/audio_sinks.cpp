@@ -1,7 +1,6 @@
 // The fed sinks (WAV file, nothing) and the choice of sink from the KLOPF_AUDIO setting.
 
 #include <cstdio>
-#include <stdexcept>
 #include <vector>
 
 #include "host/audio/audio_sink.h"
@@ -11,10 +10,14 @@
 namespace host {
 namespace {
 
-class NullAudioSink : public AudioSink {};
+class NullAudioSink : public FedAudioSink {
+ public:
+  void write(const float*, std::size_t) override {}
+  void finish() override {}
+};
 
 // A file that fails is reported once and is the null sink from then on.
-class WavAudioSink : public AudioSink {
+class WavAudioSink : public FedAudioSink {
  public:
   WavAudioSink(std::unique_ptr<WavFile> file, AudioFailureReport report)
       : file_(std::move(file)), report_(std::move(report)) {}
@@ -39,21 +42,32 @@ class WavAudioSink : public AudioSink {
 
 bool isFileOrNullAudio(const std::string& setting) { return setting == "null" || setting.rfind("wav:", 0) == 0; }
 
-std::unique_ptr<AudioSink> makeNullAudioSink() { return std::make_unique<NullAudioSink>(); }
+std::unique_ptr<FedAudioSink> makeNullAudioSink() { return std::make_unique<NullAudioSink>(); }
 
 void reportAudioFailureOnStderr(const std::string& what) { std::fprintf(stderr, "klopf: audio: %s; no sound\n", what.c_str()); }
 
-std::unique_ptr<AudioSink> makeWavAudioSink(const std::string& path, const AudioFailureReport& report) {
-  return std::make_unique<WavAudioSink>(std::make_unique<WavFile>(path, Mixer::kSampleRate), report);
+namespace {
+
+std::unique_ptr<FedAudioSink> wavSinkOn(std::unique_ptr<WavFile> file, const AudioFailureReport& report) {
+  if (!file) return nullptr;
+  return std::make_unique<WavAudioSink>(std::move(file), report);
 }
 
-std::unique_ptr<AudioSink> makeWavAudioSink(int fd, const std::string& name, const AudioFailureReport& report) {
-  return std::make_unique<WavAudioSink>(std::make_unique<WavFile>(fd, name, Mixer::kSampleRate), report);
+}  // namespace
+
+std::unique_ptr<FedAudioSink> makeWavAudioSink(const std::string& path, const AudioFailureReport& report,
+                                               std::string& error) {
+  return wavSinkOn(WavFile::create(path, Mixer::kSampleRate, error), report);
+}
+
+std::unique_ptr<FedAudioSink> makeWavAudioSink(int fd, const std::string& name, const AudioFailureReport& report,
+                                               std::string& error) {
+  return wavSinkOn(WavFile::create(FileDescriptor(fd), name, Mixer::kSampleRate, error), report);
 }
 
 namespace {
 
-using DeviceSinkMaker = std::unique_ptr<AudioSink> (*)(std::string& error);
+using DeviceSinkMaker = std::unique_ptr<PulledAudioSink> (*)(std::string& error);
 
 struct DeviceSinkChoice {
   const char* name;    // the KLOPF_AUDIO value
@@ -74,17 +88,22 @@ std::string oneLine(std::string text) {
   return text;
 }
 
+// "the JACK server does not answer (no JACK server running)"; a reason that names its sink
+// itself ("the PulseAudio server does not answer") stands alone.
+std::string notAnswering(const DeviceSinkChoice& choice, const std::string& reason) {
+  if (reason.starts_with(choice.what)) return reason;
+  return std::string(choice.what) + " does not answer (" + reason + ")";
+}
+
 }  // namespace
 
 std::unique_ptr<AudioSink> makeAudioSink(const std::string& setting, const AudioFailureReport& report) {
   if (setting == "null") return makeNullAudioSink();
   if (setting.rfind("wav:", 0) == 0) {
-    try {
-      return makeWavAudioSink(setting.substr(4), report);
-    } catch (const std::exception& e) {
-      if (report) report(e.what());
-      return makeNullAudioSink();
-    }
+    std::string error;
+    if (auto sink = makeWavAudioSink(setting.substr(4), report, error)) return sink;
+    if (report) report(error);
+    return makeNullAudioSink();
   }
   const DeviceSinkChoice* chosen = nullptr;
   for (const DeviceSinkChoice& choice : kDeviceSinks) {
@@ -108,7 +127,7 @@ std::unique_ptr<AudioSink> makeAudioSink(const std::string& setting, const Audio
     }
     error = oneLine(error);
     if (choice != order.back()) {
-      std::fprintf(stderr, "klopf: audio: %s does not answer (%s); trying the next\n", choice->what, error.c_str());
+      std::fprintf(stderr, "klopf: audio: %s; trying the next\n", notAnswering(*choice, error).c_str());
     }
     reasons += (reasons.empty() ? "" : "; ") + std::string(choice->name) + ": " + error;
   }

@@ -1,52 +1,44 @@
 // The host's sound through a JACK server: a port "out" of the client "klopf", connected to the
 // system's playback ports. The server sets the buffer; the mix's lead follows it.
 //
-// JACK's real-time cycle only copies samples out of a hand-off ring and wakes the sink's feeder
-// thread, which pulls the next period from the emulated PC (taking its lock) and converts it
-// to the server's rate when that is not the mixer's. So the cycle never waits for the program,
-// and a late feeder costs this sink's sound, never the other clients' of the server. Xruns of
-// the server and refills that came too late are counted and go to stderr (klopf.log while the
-// display runs), at most a line a second, and once more at the end.
+// JACK's real-time cycle only copies samples out of the device ring and wakes the sink's
+// feeder, which pulls the next period from the emulated PC and converts it to the server's
+// rate when that is not the mixer's. So the cycle never waits for the program, and a late
+// feeder costs this sink's sound, never the other clients' of the server. Xruns of the server
+// and refills that came too late go to stderr (klopf.log while the display runs), at most a
+// line a second, and once more in the closing line.
 
 #include <jack/jack.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <memory>
-#include <thread>
-#include <vector>
 
+#include "host/audio/audio_feeder.h"
 #include "host/audio/audio_sink.h"
-#include "host/realtime/hand_off_ring.h"
+#include "host/audio/device_ring.h"
+#include "host/audio/sink_health.h"
 #include "host/jack/jack_client.h"
-#include "host/audio/mixer.h"
-#include "host/audio/resampler.h"
-#include "host/realtime/thread_wake.h"
 
 namespace host {
 namespace {
 
-constexpr std::size_t kRingFrames = 32768;  // twice the longest buffer a server offers
 constexpr auto kReportInterval = std::chrono::seconds(1);
-// The feeder also wakes without cycles, to notice a server that has gone.
-constexpr auto kIdleWake = std::chrono::milliseconds(250);
 // The playback ports the mono sound goes to: left and right.
 constexpr int kPlaybackPorts = 2;
 
-class JackAudioSink : public AudioSink, private JackPortUser {
+class JackAudioSink : public PulledAudioSink, private JackPortUser, private AudioFeeder::Device {
  public:
   bool open(std::string& error) {
     client_ = JackClient::open(error);
     if (!client_) return false;
+    reported_.dropouts = 0;  // a first report only when there is something to say
+    ring_ = DeviceRing::make(static_cast<int>(client_->sampleRate()), client_->bufferSize(),
+                             DeviceRing::Refill::AfterEachRequest, error);
+    if (!ring_) return false;
     port_ = client_->addPort("out", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, *this, error);
     if (port_ == nullptr) return false;
-    if (client_->sampleRate() != static_cast<jack_nframes_t>(Mixer::kSampleRate)) {
-      ratio_ = static_cast<double>(client_->sampleRate()) / Mixer::kSampleRate;
-      resampler_ = std::make_unique<Resampler>();
-    }
     std::fprintf(stderr, "klopf: audio: JACK, client %s, %u frames at %u Hz, %s\n", client_->name().c_str(),
                  client_->bufferSize(), client_->sampleRate(), connectToPlayback().c_str());
     return true;
@@ -54,23 +46,21 @@ class JackAudioSink : public AudioSink, private JackPortUser {
 
   ~JackAudioSink() override { finish(); }
 
-  bool pullsSamples() const override { return true; }
-  void start(Pull pull) override {
-    if (feeder_.joinable() || port_ == nullptr) return;
-    pull_ = std::move(pull);
-    feeder_ = std::thread([this] { feedLoop(); });
+  void start(Pull pull, KeepUp keepUp) override {
+    if (port_ != nullptr) feeder_.start(std::move(pull), std::move(keepUp));
   }
+  // No cycle takes from the ring once the port is gone, so the feeder's end is no late refill.
   void finish() override {
     if (port_ == nullptr) return;
-    stopping_.store(true);
-    wake_.notify();
-    if (feeder_.joinable()) feeder_.join();
     client_->removePort(port_);
     port_ = nullptr;
-    report("");
+    feeder_.stop();
+    writeClosingLine(health());
     client_.reset();
   }
   int latencyFrames() const override { return client_ ? client_->outputLatencyFrames() : 0; }
+  bool resting() const override { return feeder_.resting(); }
+  void soundComing() override { feeder_.soundComing(); }
 
  private:
   std::string connectToPlayback() {
@@ -85,93 +75,63 @@ class JackAudioSink : public AudioSink, private JackPortUser {
     return connected.empty() ? "not connected (no playback ports)" : "connected to " + connected;
   }
 
-  // JACK's real-time thread: the period from the ring; what the feeder has not brought yet
-  // holds the last sample (a zero would click in a sounding drum).
+  // JACK's real-time thread.
   void processCycle(const JackCycle& cycle) override {
-    auto* out = static_cast<float*>(jack_port_get_buffer(port_, cycle.frames));
-    const std::size_t got = ring_.read(out, cycle.frames);
-    if (got > 0) lastSample_ = out[got - 1];
-    if (got < cycle.frames) {
-      std::fill(out + got, out + cycle.frames, lastSample_);
-      if (fed_.load(std::memory_order_relaxed)) late_.fetch_add(1, std::memory_order_relaxed);
-    }
-    wake_.notify();
+    ring_->take(static_cast<float*>(jack_port_get_buffer(port_, cycle.frames)), cycle.frames);
+    feeder_.deviceAsks();
   }
 
-  void feedLoop() {
-    auto lastReport = std::chrono::steady_clock::now() - kReportInterval;
-    bool goneReported = false;
-    while (!stopping_.load()) {
-      refill(client_->bufferSize());
-      const auto now = std::chrono::steady_clock::now();
-      if (now - lastReport >= kReportInterval && report(" so far")) lastReport = now;
-      if (client_->serverGone() && !goneReported) {
-        goneReported = true;
-        std::fprintf(stderr, "klopf: audio: the JACK server has gone; no sound\n");
-      }
-      wake_.waitFor(kIdleWake);
+  // The feeder's thread.
+  void refill(AudioFeeder& feeder) override {
+    ring_->refill(feeder);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastReport_ >= kReportInterval && reportChanges()) lastReport_ = now;
+    if (client_->serverGone()) {
+      std::fprintf(stderr, "klopf: audio: the JACK server has gone; no sound\n");
+      feeder.setDeviceAway(true);
     }
   }
+  void pause(bool) override {}  // JACK's cycles run on: the output never rests
 
-  // Brings the ring up to `target` frames at the server's rate.
-  void refill(std::size_t target) {
-    for (int pulls = 0; pulls < 8; ++pulls) {
-      const std::size_t level = ring_.readable();
-      if (level >= target) break;
-      const std::size_t wanted = target - level;
-      const auto frames = static_cast<std::size_t>(std::ceil(static_cast<double>(wanted) / ratio_));
-      mixed_.resize(frames);
-      pull_(mixed_.data(), frames);
-      if (!resampler_) {
-        ring_.write(mixed_.data(), frames);
-      } else {
-        converted_.resize(static_cast<std::size_t>(std::ceil(frames * ratio_)) + 64);
-        for (std::size_t used = 0; used < frames;) {
-          const auto result = resampler_->process(mixed_.data() + used, frames - used, false, ratio_,
-                                                  converted_.data(), converted_.size());
-          ring_.write(converted_.data(), result.generated);
-          used += result.used;
-          if (result.used == 0 && result.generated == 0) break;
-        }
-      }
-      fed_.store(true, std::memory_order_relaxed);
+  // A line when the counts changed since the last; true if it wrote one.
+  bool reportChanges() {
+    const SinkHealth now = health();
+    if (now.dropouts == reported_.dropouts && now.lateRefills == reported_.lateRefills &&
+        now.shortMixes == reported_.shortMixes) {
+      return false;
     }
-  }
-
-  // One line when the counts changed since the last (at the end always); true if it wrote one.
-  bool report(const char* suffix) {
-    const std::uint64_t xruns = client_->xruns();
-    const std::uint64_t late = late_.load(std::memory_order_relaxed);
-    const bool atEnd = *suffix == '\0';
-    if (!atEnd && xruns == reportedXruns_ && late == reportedLate_) return false;
-    reportedXruns_ = xruns;
-    reportedLate_ = late;
-    std::fprintf(stderr, "klopf: audio: JACK, %llu xruns, %llu late refills%s\n",
-                 static_cast<unsigned long long>(xruns), static_cast<unsigned long long>(late), suffix);
+    reported_ = now;
+    std::fprintf(stderr, "%s\n", healthLine(now, "so far").c_str());
     return true;
+  }
+
+  SinkHealth health() const {
+    SinkHealth health;
+    health.sink = "JACK";
+    health.rate = static_cast<int>(client_->sampleRate());
+    health.grantedFrames = client_->bufferSize();
+    health.dropoutName = "xruns";
+    health.dropouts = client_->xruns();
+    health.lateRefills = ring_->lateRefills();
+    health.shortMixes = feeder_.shortMixes();
+    health.rests = feeder_.rests();
+    health.serverLosses = client_->serverGone() ? 1 : 0;
+    health.awayAtEnd = client_->serverGone();
+    return health;
   }
 
   std::shared_ptr<JackClient> client_;
   jack_port_t* port_ = nullptr;
-  double ratio_ = 1;  // the server's rate over the mixer's
-  std::unique_ptr<Resampler> resampler_;
-  Pull pull_;
-  std::thread feeder_;
-  std::vector<float> mixed_, converted_;  // the feeder's
-  std::uint64_t reportedXruns_ = 0, reportedLate_ = 0;
-  float lastSample_ = 0;  // JACK's thread's
-
-  // Hand-off points between the feeder and JACK's thread:
-  HandOffRing<float> ring_{kRingFrames};
-  ThreadWake wake_;                    // a cycle took samples, or the sink stops
-  std::atomic<bool> stopping_{false};
-  std::atomic<bool> fed_{false};       // from the first refill on, a short ring is a late refill
-  std::atomic<std::uint64_t> late_{0};
+  std::unique_ptr<DeviceRing> ring_;
+  AudioFeeder feeder_{*this, false};
+  // The feeder's:
+  std::chrono::steady_clock::time_point lastReport_{};
+  SinkHealth reported_;
 };
 
 }  // namespace
 
-std::unique_ptr<AudioSink> makeJackAudioSink(std::string& error) {
+std::unique_ptr<PulledAudioSink> makeJackAudioSink(std::string& error) {
   auto sink = std::make_unique<JackAudioSink>();
   if (!sink->open(error)) return nullptr;
   return sink;

@@ -1,13 +1,18 @@
-// The host's audio device through SDL2. SDL asks for samples from its own thread; the emulated
-// PC answers by mixing up to the position that lies the sink's latency behind its present.
+// The host's audio device through SDL2. SDL asks for samples from its own thread, which only
+// takes them from the device ring; the sink's feeder pulls the mix from the emulated PC, the
+// sink's latency behind its present, just in time before SDL's next request, so the ring adds
+// its margin to the way of the sound, not a device buffer.
 
 #include <SDL.h>
 
-#include <cstring>
+#include <memory>
 
 #include "host/alsa/alsa_library_errors.h"
+#include "host/audio/audio_feeder.h"
 #include "host/audio/audio_sink.h"
+#include "host/audio/device_ring.h"
 #include "host/audio/mixer.h"
+#include "host/audio/sink_health.h"
 
 namespace host {
 namespace {
@@ -15,11 +20,8 @@ namespace {
 // 5.3 ms per device callback. SDL is the way out only where no sound server answers; with
 // 128 frames its PulseAudio backend dropped out several times a minute.
 constexpr int kBufferFrames = 256;
-// How early a callback may come against the host clock before it waits for the program: the
-// callbacks come within a sample or two of their time (a device clock running a little fast).
-constexpr int kHeadroomFrames = 32;
 
-class SdlAudioSink : public AudioSink {
+class SdlAudioSink : public PulledAudioSink, private AudioFeeder::Device {
  public:
   bool open(std::string& error) {
     // ALSA would print its own complaints about a missing card on the terminal; the one line
@@ -44,7 +46,8 @@ class SdlAudioSink : public AudioSink {
       return false;
     }
     frames_ = have.samples;
-    return true;
+    ring_ = DeviceRing::make(Mixer::kSampleRate, frames_, DeviceRing::Refill::JustInTime, error);
+    return ring_ != nullptr;
   }
 
   ~SdlAudioSink() override {
@@ -52,41 +55,57 @@ class SdlAudioSink : public AudioSink {
     if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
-  bool pullsSamples() const override { return true; }
-  void start(Pull pull) override {
-    pull_ = std::move(pull);
+  void start(Pull pull, KeepUp keepUp) override {
+    feeder_.start(std::move(pull), std::move(keepUp));
     SDL_PauseAudioDevice(device_, 0);
   }
+  // The device first, so that the feeder's end is no late refill.
   void finish() override {
-    if (device_ != 0) {
-      SDL_CloseAudioDevice(device_);
-      device_ = 0;
-    }
+    if (device_ == 0) return;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    feeder_.stop();
+    if (ring_) writeClosingLine(health());
   }
   // A device buffer and the headroom: the mix must never run ahead of what the program wrote.
   int latencyFrames() const override { return static_cast<int>(frames_) + kHeadroomFrames; }
+  bool resting() const override { return feeder_.resting(); }
+  void soundComing() override { feeder_.soundComing(); }
 
  private:
+  // SDL's thread.
   static void callback(void* self, Uint8* stream, int bytes) {
     auto* sink = static_cast<SdlAudioSink*>(self);
-    auto* out = reinterpret_cast<float*>(stream);
-    const auto frames = static_cast<std::size_t>(bytes) / sizeof(float);
-    if (sink->pull_) {
-      sink->pull_(out, frames);
-    } else {
-      std::memset(stream, 0, static_cast<std::size_t>(bytes));
-    }
+    sink->ring_->take(reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / sizeof(float));
+    sink->feeder_.deviceAsks();
+  }
+
+  // The feeder's thread.
+  void refill(AudioFeeder& feeder) override { ring_->refill(feeder); }
+  void pause(bool) override {}  // the output never rests
+
+  SinkHealth health() const {
+    SinkHealth health;
+    health.sink = "SDL";
+    health.rate = Mixer::kSampleRate;
+    health.askedFrames = kBufferFrames;
+    health.grantedFrames = frames_;
+    health.lateRefills = ring_->lateRefills();
+    health.shortMixes = feeder_.shortMixes();
+    health.rests = feeder_.rests();
+    return health;
   }
 
   bool initialised_ = false;
   SDL_AudioDeviceID device_ = 0;
   Uint16 frames_ = kBufferFrames;
-  Pull pull_;
+  std::unique_ptr<DeviceRing> ring_;
+  AudioFeeder feeder_{*this, false};
 };
 
 }  // namespace
 
-std::unique_ptr<AudioSink> makeSdlAudioSink(std::string& error) {
+std::unique_ptr<PulledAudioSink> makeSdlAudioSink(std::string& error) {
   auto sink = std::make_unique<SdlAudioSink>();
   if (!sink->open(error)) return nullptr;
   return sink;

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <stdexcept>
 #include <vector>
 
 #include "host/process/file_writes.h"
@@ -52,33 +51,36 @@ Header makeHeader(int sampleRate, std::uint32_t dataBytes) {
   return h;
 }
 
-
 std::string reason() { return std::strerror(errno); }
-
-int openWavFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw std::runtime_error("cannot create " + path + ": " + reason());
-  return fd;
-}
 
 }  // namespace
 
-WavFile::WavFile(const std::string& path, int sampleRate) : WavFile(openWavFile(path), path, sampleRate) {}
-
-WavFile::WavFile(int fd, std::string name, int sampleRate)
-    : path_(std::move(name)), sampleRate_(sampleRate), streamed_(!IsRegularFile(fd)) {
-  const Header h = makeHeader(sampleRate_, streamed_ ? kUnknownSize : 0);
-  if (!put(fd, h.data(), h.size(), 0)) {
-    const std::string why = "cannot write " + path_ + ": " + reason();
-    ::close(fd);
-    throw std::runtime_error(why);
+std::unique_ptr<WavFile> WavFile::create(const std::string& path, int sampleRate, std::string& error) {
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!fd.valid()) {
+    error = "cannot create " + path + ": " + reason();
+    return nullptr;
   }
-  fd_ = fd;
-  RegisterOutputFinisher(*this);
+  return create(std::move(fd), path, sampleRate, error);
 }
 
-bool WavFile::put(int fd, const void* bytes, std::size_t length, off_t at) const {
-  return streamed_ ? WriteAll(fd, bytes, length) : WriteAllAt(fd, bytes, length, at);
+std::unique_ptr<WavFile> WavFile::create(FileDescriptor fd, std::string name, int sampleRate, std::string& error) {
+  std::unique_ptr<WavFile> file(new WavFile(std::move(fd), std::move(name), sampleRate));
+  const Header h = makeHeader(sampleRate, file->streamed_ ? kUnknownSize : 0);
+  if (!file->put(h.data(), h.size(), 0)) {
+    error = "cannot write " + file->path_ + ": " + reason();
+    file->fd_.close();
+    return nullptr;
+  }
+  RegisterOutputFinisher(*file);
+  return file;
+}
+
+WavFile::WavFile(FileDescriptor fd, std::string name, int sampleRate)
+    : path_(std::move(name)), sampleRate_(sampleRate), streamed_(!IsRegularFile(fd.get())), fd_(std::move(fd)) {}
+
+bool WavFile::put(const void* bytes, std::size_t length, off_t at) const {
+  return streamed_ ? WriteAll(fd_.get(), bytes, length) : WriteAllAt(fd_.get(), bytes, length, at);
 }
 
 WavFile::~WavFile() {
@@ -89,8 +91,7 @@ WavFile::~WavFile() {
 bool WavFile::writeHeader(std::uint32_t dataBytes) {
   if (streamed_) return true;  // a stream's header stands as it went out
   const Header h = makeHeader(sampleRate_, dataBytes);
-  const int fd = fd_.load();
-  if (fd < 0 || !WriteAllAt(fd, h.data(), h.size(), 0)) return false;
+  if (!fd_.valid() || !WriteAllAt(fd_.get(), h.data(), h.size(), 0)) return false;
   headerBytes_ = dataBytes;
   return true;
 }
@@ -99,11 +100,11 @@ void WavFile::fail(const std::string& why) {
   error_ = why;
   // What made it to the disk stays playable: the header follows the file as it stands.
   finishNow();
-  ::close(fd_.exchange(-1));
+  fd_.close();
 }
 
 bool WavFile::write(const float* samples, std::size_t frames) {
-  if (fd_.load() < 0) return error_.empty();
+  if (!fd_.valid()) return error_.empty();
   if (frames == 0) return true;
   std::vector<unsigned char> b(frames * 2);
   for (std::size_t i = 0; i < frames; ++i) {
@@ -112,7 +113,7 @@ bool WavFile::write(const float* samples, std::size_t frames) {
   }
   const std::size_t room = kMaxDataBytes - dataBytes_;
   const std::size_t length = std::min(b.size(), room);
-  if (!put(fd_.load(), b.data(), length, static_cast<off_t>(kHeaderBytes + dataBytes_))) {
+  if (!put(b.data(), length, static_cast<off_t>(kHeaderBytes + dataBytes_))) {
     fail("cannot write " + path_ + ": " + reason());
     return false;
   }
@@ -130,10 +131,10 @@ bool WavFile::write(const float* samples, std::size_t frames) {
 }
 
 bool WavFile::close() {
-  if (fd_.load() < 0) return error_.empty();
+  if (!fd_.valid()) return error_.empty();
   const bool headed = writeHeader(dataBytes_);
   if (!headed) error_ = "cannot write " + path_ + ": " + reason();
-  const bool closed = ::close(fd_.exchange(-1)) == 0;
+  const bool closed = fd_.close();
   if (headed && !closed) error_ = "cannot write " + path_ + ": " + reason();
   return headed && closed;
 }
@@ -141,7 +142,7 @@ bool WavFile::close() {
 // The header takes the data size from the file's own length, so it matches the file even
 // when a write was cut short or the signal fell between a write and its bookkeeping.
 void WavFile::finishNow() noexcept {
-  const int fd = fd_.load();
+  const int fd = fd_.get();
   if (fd < 0 || streamed_) return;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || st.st_size < static_cast<off_t>(kHeaderBytes)) return;

@@ -9,22 +9,25 @@
 // header goes first with the largest sizes ("up to the end", as WAV on a pipe is written), the
 // samples follow in order, and nothing is written twice.
 
-#include <atomic>
-#include <cstddef>
-#include <cstdint>
-#include <string>
-
 #include <sys/types.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "host/process/file_descriptor.h"
 #include "host/process/output_finishers.h"
 
 namespace host {
 
 class WavFile : public OutputFinisher {
  public:
-  WavFile(const std::string& path, int sampleRate);  // throws std::runtime_error
-  // Writes to the open `fd`, which it takes over; `name` names it in errors. Throws as above.
-  WavFile(int fd, std::string name, int sampleRate);
+  // Creates the file at `path`; nullptr with the reason ("cannot create PATH: ...") in `error`.
+  static std::unique_ptr<WavFile> create(const std::string& path, int sampleRate, std::string& error);
+  // Writes to the open `fd`, which it takes over; `name` names it in errors. nullptr with the
+  // reason when the header cannot be written.
+  static std::unique_ptr<WavFile> create(FileDescriptor fd, std::string name, int sampleRate, std::string& error);
   ~WavFile();
   WavFile(const WavFile&) = delete;
   WavFile& operator=(const WavFile&) = delete;
@@ -39,14 +42,15 @@ class WavFile : public OutputFinisher {
   void finishNow() noexcept override;
 
  private:
+  WavFile(FileDescriptor fd, std::string name, int sampleRate);
   bool writeHeader(std::uint32_t dataBytes);
-  bool put(int fd, const void* bytes, std::size_t length, off_t at) const;
+  bool put(const void* bytes, std::size_t length, off_t at) const;
   void fail(const std::string& why);
 
   std::string path_;
   int sampleRate_;
   bool streamed_;
-  std::atomic<int> fd_{-1};
+  FileDescriptor fd_;
   std::uint32_t dataBytes_ = 0;
   std::uint32_t headerBytes_ = 0;  // the data size the header on the disk gives
   std::string error_;

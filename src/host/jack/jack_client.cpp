@@ -1,11 +1,14 @@
 #include "host/jack/jack_client.h"
 
+#include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <condition_variable>
+#include <cstdio>
+#include <functional>
 #include <mutex>
 #include <thread>
 
+#include "host/audio/audio_sink.h"
 #include "host/audio/mixer.h"
 #include "host/realtime/monotonic_clock.h"
 
@@ -16,8 +19,8 @@ constexpr const char* kClientName = "klopf";
 // A server that is there but does not answer (stopped, hung) would hold jack_client_open()
 // for ever; the program gives it this long and goes on without it.
 constexpr auto kOpenTimeout = std::chrono::seconds(2);
-// The emulated PC mixes no nearer the host clock than this (what its writes may still reach).
-constexpr std::int64_t kMixLagNanos = 750'000;
+// How long removing a port or closing the client waits for such a server: the program's end.
+constexpr auto kCloseTimeout = std::chrono::seconds(1);
 
 std::mutex openMutex;                // guards the shared client's opening, closing and ports
 std::weak_ptr<JackClient> openClient;
@@ -35,19 +38,35 @@ std::string openFailure(jack_status_t status) {
   return text;
 }
 
-// jack_client_open() on a thread of its own, so that a server that does not answer costs the
-// timeout, not the program. A client that comes after the timeout is closed by that thread.
-jack_client_t* openWithTimeout(std::string& error) {
-  struct Attempt {
+// Runs `request` to the server on a thread of its own and waits up to `timeout` for it; false
+// when it had not returned by then (it goes on on its thread until the server answers).
+bool answeredInTime(std::function<void()> request, std::chrono::milliseconds timeout) {
+  struct Wait {
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
+  };
+  auto wait = std::make_shared<Wait>();
+  std::thread([wait, request = std::move(request)] {
+    request();
+    std::lock_guard<std::mutex> lock(wait->mutex);
+    wait->finished = true;
+    wait->done.notify_all();
+  }).detach();
+  std::unique_lock<std::mutex> lock(wait->mutex);
+  return wait->done.wait_for(lock, timeout, [&] { return wait->finished; });
+}
+
+// jack_client_open() within the timeout; a client that comes after it is closed again.
+jack_client_t* openWithTimeout(std::string& error) {
+  struct Attempt {
+    std::mutex mutex;
     bool abandoned = false;
     jack_client_t* client = nullptr;
     jack_status_t status{};
   };
   auto attempt = std::make_shared<Attempt>();
-  std::thread([attempt] {
+  const auto open = [attempt] {
     jack_status_t status{};
     jack_client_t* client = jack_client_open(kClientName, JackNoStartServer, &status);
     std::lock_guard<std::mutex> lock(attempt->mutex);
@@ -57,11 +76,10 @@ jack_client_t* openWithTimeout(std::string& error) {
     }
     attempt->client = client;
     attempt->status = status;
-    attempt->finished = true;
-    attempt->done.notify_all();
-  }).detach();
-  std::unique_lock<std::mutex> lock(attempt->mutex);
-  if (!attempt->done.wait_for(lock, kOpenTimeout, [&] { return attempt->finished; })) {
+  };
+  const bool inTime = answeredInTime(open, kOpenTimeout);
+  std::lock_guard<std::mutex> lock(attempt->mutex);
+  if (!inTime && attempt->client == nullptr) {
     attempt->abandoned = true;
     error = "the JACK server does not answer";
     return nullptr;
@@ -84,6 +102,29 @@ std::int64_t JackCycle::frameOfTime(std::int64_t nanos) const {
   return scaled >= 0 ? scaled / periodNanos : -((-scaled + periodNanos - 1) / periodNanos);
 }
 
+// What JACK's threads use (the callbacks' argument), and the state they share with ours.
+struct JackClient::Shared {
+  jack_client_t* client;
+  jack_nframes_t sampleRate;
+  // Hand-off points between the program's threads and JACK's:
+  std::array<std::atomic<JackPortUser*>, kMaxPorts> users{};  // the ports' users, set by addPort
+  std::atomic<bool> inCycle{false};  // the process callback is serving the users
+  std::atomic<jack_nframes_t> bufferSize;
+  std::atomic<std::uint64_t> xruns{0};
+  std::atomic<bool> serverGone{false};
+  // False once the server let a request wait past the timeout: the client asks it nothing more.
+  std::atomic<bool> answers{true};
+
+  explicit Shared(jack_client_t* handle)
+      : client(handle), sampleRate(jack_get_sample_rate(handle)), bufferSize(jack_get_buffer_size(handle)) {}
+  JackCycle cycle(jack_nframes_t frames) const;
+
+  static int process(jack_nframes_t frames, void* self);
+  static int bufferSizeChanged(jack_nframes_t frames, void* self);
+  static int xrun(void* self);
+  static void shutdown(jack_status_t, const char*, void* self);
+};
+
 std::shared_ptr<JackClient> JackClient::open(std::string& error) {
   std::lock_guard<std::mutex> lock(openMutex);
   if (auto client = openClient.lock()) return client;
@@ -92,10 +133,11 @@ std::shared_ptr<JackClient> JackClient::open(std::string& error) {
   jack_client_t* handle = openWithTimeout(error);
   if (handle == nullptr) return nullptr;
   std::shared_ptr<JackClient> client(new JackClient(handle));
-  jack_set_process_callback(handle, &JackClient::process, client.get());
-  jack_set_buffer_size_callback(handle, &JackClient::bufferSizeChanged, client.get());
-  jack_set_xrun_callback(handle, &JackClient::xrun, client.get());
-  jack_on_info_shutdown(handle, &JackClient::shutdown, client.get());
+  Shared* shared = client->shared_.get();
+  jack_set_process_callback(handle, &Shared::process, shared);
+  jack_set_buffer_size_callback(handle, &Shared::bufferSizeChanged, shared);
+  jack_set_xrun_callback(handle, &Shared::xrun, shared);
+  jack_on_info_shutdown(handle, &Shared::shutdown, shared);
   if (jack_activate(handle) != 0) {
     error = "the JACK server does not run the client";
     return nullptr;
@@ -104,37 +146,47 @@ std::shared_ptr<JackClient> JackClient::open(std::string& error) {
   return client;
 }
 
-JackClient::JackClient(jack_client_t* client)
-    : client_(client), sampleRate_(jack_get_sample_rate(client)), bufferSize_(jack_get_buffer_size(client)) {}
+JackClient::JackClient(jack_client_t* client) : shared_(std::make_shared<Shared>(client)) {}
 
+// Also after the server has gone: the close frees the library's share. The close keeps what
+// JACK's threads use alive until it returns; a server that let a request wait is not waited
+// for again.
 JackClient::~JackClient() {
-  jack_client_close(client_);  // also after the server has gone: it frees the library's share
+  const auto wait = shared_->answers.load() ? kCloseTimeout : std::chrono::seconds(0);
+  answeredInTime([shared = shared_] { jack_client_close(shared->client); }, wait);
 }
+
+jack_client_t* JackClient::handle() const { return shared_->client; }
+jack_nframes_t JackClient::sampleRate() const { return shared_->sampleRate; }
+jack_nframes_t JackClient::bufferSize() const { return shared_->bufferSize.load(std::memory_order_relaxed); }
+std::uint64_t JackClient::xruns() const { return shared_->xruns.load(std::memory_order_relaxed); }
+bool JackClient::serverGone() const { return shared_->serverGone.load(std::memory_order_relaxed); }
 
 int JackClient::outputLatencyFrames() const {
   const std::int64_t period = bufferSize();
-  return static_cast<int>((period * Mixer::kSampleRate + sampleRate_ - 1) / sampleRate_) + kHeadroomFrames;
+  const std::int64_t rate = sampleRate();
+  return static_cast<int>((period * Mixer::kSampleRate + rate - 1) / rate) + kHeadroomFrames;
 }
 
 std::int64_t JackClient::outputLeadNanos() const {
   return kMixLagNanos + std::int64_t{outputLatencyFrames()} * 1'000'000'000 / Mixer::kSampleRate +
-         std::int64_t{bufferSize()} * 1'000'000'000 / sampleRate_;
+         std::int64_t{bufferSize()} * 1'000'000'000 / sampleRate();
 }
 
-std::string JackClient::name() const { return jack_get_client_name(client_); }
+std::string JackClient::name() const { return jack_get_client_name(shared_->client); }
 
 jack_port_t* JackClient::addPort(const char* name, const char* type, unsigned long flags, JackPortUser& user,
                                  std::string& error) {
   std::lock_guard<std::mutex> lock(openMutex);
   for (int i = 0; i < kMaxPorts; ++i) {
     if (ports_[i] != nullptr) continue;
-    jack_port_t* port = jack_port_register(client_, name, type, flags, 0);
+    jack_port_t* port = jack_port_register(shared_->client, name, type, flags, 0);
     if (port == nullptr) {
       error = std::string("the JACK server refused the port ") + name;
       return nullptr;
     }
     ports_[i] = port;
-    users_[i].store(&user);
+    shared_->users[i].store(&user);
     return port;
   }
   error = "too many JACK ports";
@@ -145,23 +197,26 @@ void JackClient::removePort(jack_port_t* port) {
   std::lock_guard<std::mutex> lock(openMutex);
   for (int i = 0; i < kMaxPorts; ++i) {
     if (ports_[i] != port) continue;
-    users_[i].store(nullptr);
+    shared_->users[i].store(nullptr);
     // A cycle that had already fetched the user finishes with it first; the next finds none.
-    while (inCycle_.load()) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    jack_port_unregister(client_, port);
+    while (shared_->inCycle.load()) std::this_thread::sleep_for(std::chrono::microseconds(200));
     ports_[i] = nullptr;
+    if (!shared_->answers.load()) continue;
+    const bool answered =
+        answeredInTime([shared = shared_, port] { jack_port_unregister(shared->client, port); }, kCloseTimeout);
+    if (!answered) shared_->answers.store(false);
   }
 }
 
-JackCycle JackClient::cycle(jack_nframes_t frames) const {
+JackCycle JackClient::Shared::cycle(jack_nframes_t frames) const {
   JackCycle cycle;
   cycle.frames = frames;
   jack_nframes_t startFrame = 0;
   jack_time_t startMicros = 0, nextMicros = 0;
   float periodMicros = 0;
-  if (jack_get_cycle_times(client_, &startFrame, &startMicros, &nextMicros, &periodMicros) != 0) {
+  if (jack_get_cycle_times(client, &startFrame, &startMicros, &nextMicros, &periodMicros) != 0) {
     startMicros = jack_get_time();
-    nextMicros = startMicros + static_cast<jack_time_t>(1e6 * frames / sampleRate_);
+    nextMicros = startMicros + static_cast<jack_time_t>(1e6 * frames / sampleRate);
   }
   // JACK keeps its own microsecond clock (jackd2 reads CLOCK_MONOTONIC_RAW, which the kernel
   // does not slew as it does CLOCK_MONOTONIC): its distance from the monotonic clock is taken
@@ -175,29 +230,29 @@ JackCycle JackClient::cycle(jack_nframes_t frames) const {
   return cycle;
 }
 
-int JackClient::process(jack_nframes_t frames, void* self) {
-  auto* client = static_cast<JackClient*>(self);
-  client->inCycle_.store(true);
-  const JackCycle cycle = client->cycle(frames);
-  for (auto& slot : client->users_) {
+int JackClient::Shared::process(jack_nframes_t frames, void* self) {
+  auto* shared = static_cast<Shared*>(self);
+  shared->inCycle.store(true);
+  const JackCycle cycle = shared->cycle(frames);
+  for (auto& slot : shared->users) {
     if (JackPortUser* user = slot.load()) user->processCycle(cycle);
   }
-  client->inCycle_.store(false);
+  shared->inCycle.store(false);
   return 0;
 }
 
-int JackClient::bufferSizeChanged(jack_nframes_t frames, void* self) {
-  static_cast<JackClient*>(self)->bufferSize_.store(frames, std::memory_order_relaxed);
+int JackClient::Shared::bufferSizeChanged(jack_nframes_t frames, void* self) {
+  static_cast<Shared*>(self)->bufferSize.store(frames, std::memory_order_relaxed);
   return 0;
 }
 
-int JackClient::xrun(void* self) {
-  static_cast<JackClient*>(self)->xruns_.fetch_add(1, std::memory_order_relaxed);
+int JackClient::Shared::xrun(void* self) {
+  static_cast<Shared*>(self)->xruns.fetch_add(1, std::memory_order_relaxed);
   return 0;
 }
 
-void JackClient::shutdown(jack_status_t, const char*, void* self) {
-  static_cast<JackClient*>(self)->serverGone_.store(true, std::memory_order_relaxed);
+void JackClient::Shared::shutdown(jack_status_t, const char*, void* self) {
+  static_cast<Shared*>(self)->serverGone.store(true, std::memory_order_relaxed);
 }
 
 }  // namespace host

@@ -6,11 +6,15 @@
 // The process callback runs on JACK's real-time thread. A port's user does its share there
 // and meets its other threads only through lock-free rings and atomics; the callback takes no
 // lock and allocates nothing.
+//
+// A server that does not answer (stopped, hung) never holds the program: opening the client,
+// removing a port and closing the client each wait for it a bounded time, after which the
+// program goes on without it; what JACK's threads may still touch stays alive until the
+// server answers or the process ends.
 
 #include <jack/jack.h>
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,40 +59,29 @@ class JackClient {
   // No cycle calls the port's user any more once this returns; the port is gone.
   void removePort(jack_port_t* port);
 
-  jack_client_t* handle() const { return client_; }
+  jack_client_t* handle() const;
   std::string name() const;
-  jack_nframes_t sampleRate() const { return sampleRate_; }
-  jack_nframes_t bufferSize() const { return bufferSize_.load(std::memory_order_relaxed); }
-  std::uint64_t xruns() const { return xruns_.load(std::memory_order_relaxed); }
-  bool serverGone() const { return serverGone_.load(std::memory_order_relaxed); }
+  jack_nframes_t sampleRate() const;
+  jack_nframes_t bufferSize() const;
+  std::uint64_t xruns() const;
+  bool serverGone() const;
 
   // The way of the sound out of this client. The mix runs a period (in the mixer's samples) and
   // a headroom behind the emulated present, so that a cycle that comes a little early still
   // finds what the program wrote; the samples then wait up to a period in the audio output's
   // hand-off ring before a cycle takes them. A MIDI message out of the client keeps the same
   // lead behind the present, so that it sounds together with the sound of the same moment.
-  static constexpr int kHeadroomFrames = 32;
-  int outputLatencyFrames() const;    // in the mixer's samples (AudioSink::latencyFrames)
+  int outputLatencyFrames() const;    // in the mixer's samples (PulledAudioSink::latencyFrames)
   std::int64_t outputLeadNanos() const;  // from the emulated present to the server's cycle
 
  private:
+  struct Shared;
   explicit JackClient(jack_client_t* client);
-  static int process(jack_nframes_t frames, void* self);
-  static int bufferSizeChanged(jack_nframes_t frames, void* self);
-  static int xrun(void* self);
-  static void shutdown(jack_status_t, const char*, void* self);
-  JackCycle cycle(jack_nframes_t frames) const;
 
   static constexpr int kMaxPorts = 4;
-  jack_client_t* client_;
-  jack_nframes_t sampleRate_;
-  // Hand-off points between the program's threads and JACK's:
-  std::array<std::atomic<JackPortUser*>, kMaxPorts> users_{};  // the ports' users, set by addPort
-  std::array<jack_port_t*, kMaxPorts> ports_{};                // under the opening mutex
-  std::atomic<bool> inCycle_{false};  // the process callback is serving the users
-  std::atomic<jack_nframes_t> bufferSize_{0};
-  std::atomic<std::uint64_t> xruns_{0};
-  std::atomic<bool> serverGone_{false};
+  // What JACK's threads use: it lives on while a close still waits for the server.
+  std::shared_ptr<Shared> shared_;
+  std::array<jack_port_t*, kMaxPorts> ports_{};  // under the opening mutex
 };
 
 }  // namespace host
