@@ -18,12 +18,14 @@ TEST(AudioSinkTest, NoAudioDeviceGivesOneLineEachAndTheNullSink) {
   const std::string empty = testing_support::uniqueTempPath("no_servers_here");
   std::filesystem::create_directories(empty);
   setenv("XDG_RUNTIME_DIR", empty.c_str(), 1);
+  unsetenv("PIPEWIRE_RUNTIME_DIR");
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   struct Case {
     const char* setting;
     const char* first;  // the sink tried first
   };
-  for (const Case& c : {Case{"sdl", "sdl"}, Case{"auto", "pulse"}, Case{"pulse", "pulse"}, Case{"bogus", "pulse"}}) {
+  for (const Case& c : {Case{"sdl", "sdl"}, Case{"auto", "pipewire"}, Case{"pipewire", "pipewire"},
+                        Case{"pulse", "pulse"}, Case{"bogus", "pipewire"}}) {
     testing::internal::CaptureStderr();
     auto sink = host::makeAudioSink(c.setting);
     const std::string err = testing::internal::GetCapturedStderr();
