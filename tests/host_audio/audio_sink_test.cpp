@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/audio/audio_sink.h"
+#include "support/sink_pattern.h"
 #include "support/temp_path.h"
 #include "support/wav_reader.h"
 
@@ -15,10 +16,7 @@ namespace {
 
 // Without a server or device: one line for each sink tried, the last says there is no sound.
 TEST(AudioSinkTest, NoAudioDeviceGivesOneLineEachAndTheNullSink) {
-  const std::string empty = testing_support::uniqueTempPath("no_servers_here");
-  std::filesystem::create_directories(empty);
-  setenv("XDG_RUNTIME_DIR", empty.c_str(), 1);
-  unsetenv("PIPEWIRE_RUNTIME_DIR");
+  testing_support::EmptyRuntimeDir noServers;
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   struct Case {
     const char* setting;
@@ -49,8 +47,6 @@ TEST(AudioSinkTest, NoAudioDeviceGivesOneLineEachAndTheNullSink) {
     EXPECT_TRUE(lines.back().ends_with("; no sound")) << err;
   }
   unsetenv("SDL_AUDIODRIVER");
-  unsetenv("XDG_RUNTIME_DIR");
-  std::filesystem::remove_all(empty);
 }
 
 TEST(AudioSinkTest, UnwritableWavFileFallsBackToNullSink) {

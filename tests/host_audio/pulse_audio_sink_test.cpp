@@ -15,32 +15,17 @@
 
 #include "host/audio/audio_sink.h"
 #include "support/pulse_server.h"
-#include "support/temp_path.h"
+#include "support/sink_pattern.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Exact in float and far from zero: value k of the pattern, 1..1000 over and over.
-float patternValue(std::uint64_t k) { return static_cast<float>(k % 1000 + 1) / 2048.0f; }
-
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
+using testing_support::patternValue;
+using testing_support::waitUntil;
 
 class PulseAudioSinkTest : public testing::Test {
  protected:
-  std::unique_ptr<host::AudioSink> open() {
-    std::string error;
-    auto sink = host::makePulseAudioSink(error);
-    EXPECT_NE(sink, nullptr) << error;
-    return sink;
-  }
+  std::unique_ptr<host::AudioSink> open() { return testing_support::openSink(&host::makePulseAudioSink); }
   testing_support::PulseServer server_;
 };
 
@@ -77,16 +62,9 @@ TEST_F(PulseAudioSinkTest, WhatTheMixGivesReachesTheServerWholeAndInOrder) {
   // Before the first pull the server plays silence; every sample the mix gave comes through,
   // none twice, none lost, but where the server ran dry: it plays silence and keeps its time
   // (what comes too late is skipped), and the refill it asks for holds the last sample.
-  std::vector<float> sound;  // without the silence and the held samples
-  for (float s : heard) {
-    if (s != 0.0f && (sound.empty() || s != sound.back())) sound.push_back(s);
-  }
+  const std::vector<float> sound = testing_support::patternHeard(heard);
   ASSERT_GT(sound.size(), 48000u);
-  std::size_t breaks = 0;
-  for (std::size_t i = 1; i < sound.size(); ++i) {
-    const auto k = static_cast<std::uint64_t>(sound[i - 1] * 2048.0f) - 1;
-    if (sound[i] != patternValue(k + 1)) ++breaks;
-  }
+  const std::size_t breaks = testing_support::patternBreaks(sound);
   std::size_t underflows = 0;
   for (auto at = log.find("underflow "); at != std::string::npos; at = log.find("underflow ", at + 1)) ++underflows;
   EXPECT_LE(breaks, underflows) << log;
@@ -94,29 +72,15 @@ TEST_F(PulseAudioSinkTest, WhatTheMixGivesReachesTheServerWholeAndInOrder) {
 
 TEST_F(PulseAudioSinkTest, AutoTakesTheServerWhenItAnswers) {
   ASSERT_TRUE(server_.answers());
-  testing::internal::CaptureStderr();
-  auto sink = host::makeAudioSink("auto");
-  const std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(sink->pullsSamples());
+  std::string log;
+  EXPECT_TRUE(testing_support::chooseAuto(log)->pullsSamples());
   EXPECT_NE(log.find("klopf: audio: sound goes to the PulseAudio server (KLOPF_AUDIO=pulse)"), std::string::npos) << log;
 }
 
+// A stalled machine: the server runs dry.
 TEST_F(PulseAudioSinkTest, AnUnderflowQueuesAPeriodMore) {
   ASSERT_TRUE(server_.answers());
-  testing::internal::CaptureStderr();
-  {
-    auto sink = open();
-    ASSERT_NE(sink, nullptr);
-    std::atomic<int> pulls{0};
-    sink->start([&](float* out, std::size_t frames) {
-      std::fill(out, out + frames, 0.25f);
-      if (++pulls == 100) std::this_thread::sleep_for(60ms);  // a stalled machine: the server runs dry
-      return frames;
-    });
-    EXPECT_TRUE(waitUntil([&] { return pulls.load() > 200; }, 5s));
-    sink->finish();
-  }
-  const std::string log = testing::internal::GetCapturedStderr();
+  const std::string log = testing_support::logThroughAStall(&host::makePulseAudioSink, 60ms);
   EXPECT_NE(log.find("underflow 1: asking"), std::string::npos) << log;
   EXPECT_NE(log.find("stream grown"), std::string::npos) << log;
 }
@@ -125,41 +89,15 @@ TEST_F(PulseAudioSinkTest, SilenceLetsTheStreamRestAndTheNextSoundWakesIt) {
   ASSERT_TRUE(server_.answers());
   auto sink = open();
   ASSERT_NE(sink, nullptr);
-  std::atomic<int> pulls{0};
-  std::atomic<int> keepUps{0};
-  sink->setKeepUp([&] { ++keepUps; });
-  sink->start([&](float* out, std::size_t frames) {
-    std::fill(out, out + frames, 0.0f);
-    ++pulls;
-    return frames;
-  });
-  ASSERT_TRUE(waitUntil([&] { return sink->resting(); }, 10s));
-  ASSERT_TRUE(waitUntil([&] { return keepUps.load() >= 2; }, 2s));  // the mix moves on meanwhile
-  const int pullsAtRest = pulls.load();
-  std::this_thread::sleep_for(200ms);
-  EXPECT_LE(pulls.load() - pullsAtRest, 1);  // no more requests from the server
-  sink->soundComing();
-  EXPECT_FALSE(sink->resting());
-  EXPECT_TRUE(waitUntil([&] { return pulls.load() > pullsAtRest + 10; }, 2s));
-  sink->finish();
+  testing_support::restThenSound(*sink);
 }
 
 TEST(PulseAudioSinkWithoutServerTest, NoServerIsAnErrorAtOnce) {
-  const std::string empty = testing_support::uniqueTempPath("no_pulse_here");
-  std::filesystem::create_directories(empty);
-  const char* old = std::getenv("XDG_RUNTIME_DIR");
-  const std::string kept = old ? old : "";
-  ::setenv("XDG_RUNTIME_DIR", empty.c_str(), 1);
+  testing_support::EmptyRuntimeDir noServer;
   ::unsetenv("PULSE_SERVER");
   std::string error;
   EXPECT_EQ(host::makePulseAudioSink(error), nullptr);  // never starts a server of its own
   EXPECT_FALSE(error.empty());
-  if (old) {
-    ::setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
-  } else {
-    ::unsetenv("XDG_RUNTIME_DIR");
-  }
-  std::filesystem::remove_all(empty);
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 // the default output.
 //
 // The stream's process callback runs on PipeWire's real-time data thread. It copies the cycle's
-// samples out of a hand-off ring, tells the feeder thread when the cycle began and how many
-// frames it took, and wakes it; it never takes the emulated PC's lock. The feeder pulls the
-// next cycle's samples from the PC a short margin before that cycle begins
+// samples out of a hand-off ring and tells the feeder thread when the next cycle begins and how
+// many frames this one took; it never takes the emulated PC's lock. The feeder pulls the next
+// cycle's samples from the PC a short margin before that cycle begins
 // (pipewire_pull_margin.h), so a sound waits in the ring no longer than the margin; the mix
 // runs one cycle and a headroom behind the present. A cycle that comes before its samples (an
 // xrun) holds the last sample and makes the margin grow.
@@ -49,12 +49,12 @@ constexpr const char* kAskedLatency = "128/48000";
 // How early a pull may come against the mix's place (a cycle that began a little early).
 constexpr int kHeadroomFrames = 8;
 constexpr std::size_t kFrameBytes = sizeof(float);
-constexpr std::size_t kRingFrames = 32768;  // past the longest quantum and margin
+constexpr std::size_t kRingFrames = 32768;  // past the longest quantum, margin and waking
 constexpr std::size_t kCycleNotes = 64;
 constexpr std::int64_t kRestAfterFrames = 3 * Mixer::kSampleRate;
 constexpr auto kKeepUpInterval = std::chrono::milliseconds(100);
-// A stream that takes longer to come back is left to the machine's own catching up.
-constexpr std::int64_t kMostGathered = Mixer::kSampleRate;
+// A stream that takes longer to come back from a rest is left to the machine's own catching up.
+constexpr std::int64_t kMostGathered = Mixer::kSampleRate / 10;
 // The feeder also wakes without cycles, to notice a daemon that has gone.
 constexpr std::int64_t kIdleWakeNanos = 250'000'000;
 constexpr std::int64_t kAnswerTimeoutNanos = 2'000'000'000;
@@ -119,6 +119,7 @@ class PipeWireAudioSink : public AudioSink {
 
   // PipeWire's real-time data thread.
   void process();
+  std::size_t cycleFrames(std::uint64_t requested) const;
   std::int64_t nextCycleStart(std::size_t frames);
 
   // The loop's thread.
@@ -156,6 +157,7 @@ class PipeWireAudioSink : public AudioSink {
   bool failed_ = false;
   std::string failure_;
   std::string daemon_;
+  bool opened_ = false;
   pw_stream_state state_ = PW_STREAM_STATE_UNCONNECTED;
   bool goneReported_ = false;
 
@@ -180,11 +182,13 @@ class PipeWireAudioSink : public AudioSink {
 
   // Data thread.
   float lastPlayed_ = 0.0f;
+  std::size_t lastFrames_ = 0;
 
   // Hand-off points between the data thread, the feeder and the machine's threads:
   HandOffRing<float> ring_{kRingFrames};
   HandOffRing<CycleNote> notes_{kCycleNotes};
-  ThreadWake wake_;                       // a cycle took samples, a sound comes, or the sink stops
+  ThreadWake wake_;                       // a cycle the feeder waits for, a sound comes, or the sink stops
+  std::atomic<bool> feederWaits_{false};  // for the next cycle's note
   std::atomic<bool> stopping_{false};
   std::atomic<bool> fed_{false};          // a short ring is an xrun only once the feeder fills it
   std::atomic<bool> dropStale_{false};    // the ring's content from before a rest is not played
@@ -252,7 +256,8 @@ bool PipeWireAudioSink::open(std::string& error) {
     return false;
   }
   LoopLock lock(loop_);
-  return connectCore(error) && connectStream(error);
+  opened_ = connectCore(error) && connectStream(error);
+  return opened_;
 }
 
 bool PipeWireAudioSink::waitFor(const std::function<int()>& state, const char* silence, std::string& error) {
@@ -351,15 +356,17 @@ void PipeWireAudioSink::process() {
   auto* out = static_cast<float*>(data.data);
   std::size_t frames = 0;
   if (out != nullptr) {
-    frames = data.maxsize / kFrameBytes;
-    if (buffer->requested > 0) frames = std::min<std::size_t>(frames, buffer->requested);
+    frames = std::min(data.maxsize / kFrameBytes, cycleFrames(buffer->requested));
     if (dropStale_.exchange(false, std::memory_order_acq_rel)) ring_.drop(ring_.readable());
     const std::size_t got = ring_.read(out, frames);
     if (got > 0) lastPlayed_ = out[got - 1];
     if (got < frames) {
       std::fill(out + got, out + frames, lastPlayed_);
-      if (fed_.load(std::memory_order_acquire)) xruns_.fetch_add(1, std::memory_order_relaxed);
+      // A cycle longer than the last (the graph's quantum grew) finds the ring short through
+      // no fault of the feeder's.
+      if (fed_.load(std::memory_order_acquire) && got < lastFrames_) xruns_.fetch_add(1, std::memory_order_relaxed);
     }
+    lastFrames_ = frames;
     data.chunk->offset = 0;
     data.chunk->stride = kFrameBytes;
     data.chunk->size = static_cast<std::uint32_t>(frames * kFrameBytes);
@@ -369,7 +376,16 @@ void PipeWireAudioSink::process() {
   note.nextStartNanos = nextCycleStart(frames);
   note.frames = static_cast<std::uint32_t>(frames);
   if (frames > 0) notes_.write(&note, 1);
-  wake_.notify();
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (feederWaits_.exchange(false, std::memory_order_relaxed)) wake_.notify();
+}
+
+// What the stream asks for the cycle, or else the cycle's length at the mixer's rate.
+std::size_t PipeWireAudioSink::cycleFrames(std::uint64_t requested) const {
+  if (requested > 0) return static_cast<std::size_t>(requested);
+  const spa_io_position* position = position_.load(std::memory_order_acquire);
+  if (position == nullptr || position->clock.rate.denom == 0) return kAskedQuantum;
+  return static_cast<std::size_t>(position->clock.duration * Mixer::kSampleRate / position->clock.rate.denom);
 }
 
 // The driver's own estimate where the graph has one: a cycle may last longer than the frames
@@ -384,6 +400,9 @@ std::int64_t PipeWireAudioSink::nextCycleStart(std::size_t frames) {
   return (timed ? time.now : monotonicNanos()) + framesToNanos(static_cast<std::int64_t>(frames));
 }
 
+// In steady play the feeder wakes once a cycle: it sleeps from one pull to a margin before the
+// cycle after next, by which time the callback has told of the next one. Only when no cycle
+// came meanwhile does it ask the callback to wake it.
 void PipeWireAudioSink::feedLoop() {
   pthread_setname_np(pthread_self(), "klopf-feeder");
   tuneThreadForTimeliness();
@@ -391,20 +410,35 @@ void PipeWireAudioSink::feedLoop() {
   while (!stopping_.load()) {
     if (!nextCycle(note)) continue;
     serveCycle(note);
-    if (quietFrames_ >= kRestAfterFrames) rest();
+    if (quietFrames_ >= kRestAfterFrames) {
+      rest();
+      continue;
+    }
+    const std::int64_t nextPull = note.nextStartNanos + framesToNanos(note.frames) - framesToNanos(margin_.frames());
+    if (nextPull > monotonicNanos()) sleepUntil(nextPull);
   }
 }
 
 // The latest cycle the callback told of; false when none came for a while.
 bool PipeWireAudioSink::nextCycle(CycleNote& note) {
-  const std::int64_t giveUp = monotonicNanos() + kIdleWakeNanos;
-  while (!stopping_.load()) {
+  const auto takeLatest = [&] {
     bool got = false;
     for (CycleNote latest; notes_.read(&latest, 1) == 1;) {
       note = latest;
       got = true;
     }
-    if (got) return true;
+    return got;
+  };
+  const std::int64_t giveUp = monotonicNanos() + kIdleWakeNanos;
+  while (!stopping_.load()) {
+    if (takeLatest()) return true;
+    // Asked, then looked once more: a note written in between is seen, or it wakes the feeder.
+    feederWaits_.store(true, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (takeLatest()) {
+      feederWaits_.store(false, std::memory_order_relaxed);
+      return true;
+    }
     const std::int64_t left = giveUp - monotonicNanos();
     if (left <= 0) return false;
     wake_.waitFor(std::chrono::milliseconds(left / 1'000'000 + 1));
@@ -554,11 +588,14 @@ void PipeWireAudioSink::realign(std::int64_t pullAt, std::size_t frames) {
   realign_ = false;
   const std::int64_t since = nanosToFrames(pullAt - wokenAt_.load(std::memory_order_relaxed));
   const std::int64_t taken = static_cast<std::int64_t>(leftOut_ + gathered_.size());
-  const std::int64_t due = std::max<std::int64_t>(since, 0) + static_cast<std::int64_t>(frames);
-  if (due > taken) {
-    gatherWhileWaking(static_cast<std::size_t>(std::min<std::int64_t>(due - taken, kMostGathered)),
-                      static_cast<std::size_t>(std::max<std::int64_t>(since, 0)));
+  if (since > kMostGathered) {
+    ring_.write(gathered_.data(), gathered_.size());
+    gathered_.clear();
+    pullIntoRing(frames);
+    return;
   }
+  const std::int64_t due = std::max<std::int64_t>(since, 0) + static_cast<std::int64_t>(frames);
+  if (due > taken) gatherWhileWaking(static_cast<std::size_t>(due - taken), static_cast<std::size_t>(std::max<std::int64_t>(since, 0)));
   if (since < 0) {
     const std::vector<float> held(static_cast<std::size_t>(-since), lastFed_);
     ring_.write(held.data(), held.size());
@@ -593,6 +630,8 @@ void PipeWireAudioSink::finish() {
   if (stream_ != nullptr) {
     pw_stream_destroy(stream_);
     stream_ = nullptr;
+  }
+  if (opened_) {
     std::fprintf(stderr, "klopf: audio: PipeWire stream closed: %llu xruns, %u short mixes, %u rests\n",
                  static_cast<unsigned long long>(xruns_.load()), shortPulls_, rests_);
   }
