@@ -121,7 +121,7 @@ TEST(PipeWireAudioSinkWithoutDaemonTest, NoDaemonIsAnErrorAtOnce) {
   const auto before = std::chrono::steady_clock::now();
   EXPECT_EQ(host::makePipeWireAudioSink(error), nullptr);  // never starts a daemon of its own
   EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);  // and does not wait for one
-  EXPECT_EQ(error.rfind("no PipeWire daemon (", 0), 0u) << error;
+  EXPECT_EQ(error.rfind("no daemon: ", 0), 0u) << error;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The PipeWire sink's pull margin: doubled by an xrun (once per burst, up to its ceiling), a
-// quarter shorter after each quiet while, never below where it began.
+// quarter shorter after each quiet while (no xrun, no near miss), never below where it began.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +39,17 @@ TEST(PipeWirePullMarginTest, AQuietWhileTakesAQuarterOffDownToTheStart) {
   EXPECT_EQ(margin.frames(), Margin::kStartFrames);
   margin.xrun(now);  // an xrun starts the quiet while anew
   EXPECT_FALSE(margin.settle(now + Margin::kQuietNanos - 1));
+}
+
+TEST(PipeWirePullMarginTest, NearMissesKeepItWhereItIs) {
+  Margin margin;
+  margin.xrun(0);
+  for (std::int64_t now = kSecond; now <= 3 * Margin::kQuietNanos; now += 10 * kSecond) {
+    margin.nearMiss(now);
+    EXPECT_FALSE(margin.settle(now));
+  }
+  EXPECT_EQ(margin.frames(), 2 * Margin::kStartFrames);
+  EXPECT_TRUE(margin.settle(4 * Margin::kQuietNanos));
 }
 
 }  // namespace

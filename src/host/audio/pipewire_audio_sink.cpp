@@ -279,7 +279,7 @@ bool PipeWireAudioSink::waitFor(const std::function<int()>& state, const char* s
 bool PipeWireAudioSink::connectCore(std::string& error) {
   core_ = pw_context_connect(context_, nullptr, 0);
   if (core_ == nullptr) {
-    error = std::string("no PipeWire daemon (") + std::strerror(errno) + ")";
+    error = std::string("no daemon: ") + std::strerror(errno);
     return false;
   }
   pw_core_add_listener(core_, &coreListener_, &kCoreEvents, this);
@@ -466,6 +466,8 @@ void PipeWireAudioSink::serveCycle(const CycleNote& note) {
     } else {
       pullIntoRing(frames - level % frames);
     }
+    const std::int64_t done = monotonicNanos();
+    if (due - done < margin / 4) margin_.nearMiss(done);
   }
 }
 

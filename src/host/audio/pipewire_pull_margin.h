@@ -2,8 +2,9 @@
 // How long before a PipeWire cycle the sink's feeder pulls that cycle's samples from the
 // emulated PC. The margin is the latency the sink adds on top of the quantum: short while the
 // host keeps up, doubled after an xrun (a cycle that came before its samples), and a quarter
-// shorter again after each quiet while without one, down to where it began. A burst of xruns
-// from one stall of the host doubles it once.
+// shorter again after each quiet while, down to where it began. Quiet means no xrun and no
+// near miss (a pull done with little of the margin left): a margin that is only just enough
+// stays. A burst of xruns from one stall of the host doubles it once.
 
 #include <algorithm>
 #include <cstdint>
@@ -28,6 +29,9 @@ class PipeWirePullMargin {
     grownAt_ = nanos;
     return true;
   }
+
+  // A pull that was done only just before its cycle, at `nanos`.
+  void nearMiss(std::int64_t nanos) { quietSince_ = nanos; }
 
   // Now and then, at `nanos`. True when the margin came a step down after a quiet while.
   bool settle(std::int64_t nanos) {
