@@ -169,6 +169,7 @@ class PipeWireAudioSink : public AudioSink {
   float lastFed_ = 0.0f;
   std::int64_t quietFrames_ = 0;
   std::uint32_t quantum_ = 0;
+  std::uint32_t toldQuantum_ = 0;
   PipeWirePullMargin margin_;
   std::uint64_t seenXruns_ = 0;
   std::int64_t xrunsReportedAt_ = 0;
@@ -488,11 +489,15 @@ void PipeWireAudioSink::noteQuiet(const float* samples, std::size_t frames) {
 }
 
 // The daemon grants the quantum the graph runs at (the smallest any node asks, within the
-// daemon's bounds); the mix follows it.
+// daemon's bounds); the mix follows it. A graph at another rate than the mixer's asks a frame
+// more or less now and then: only a real change is told.
 void PipeWireAudioSink::noteQuantum(std::uint32_t frames) {
   if (frames == quantum_) return;
   quantum_ = frames;
   lead_.store(static_cast<int>(frames) + kHeadroomFrames, std::memory_order_relaxed);
+  const std::uint32_t change = frames > toldQuantum_ ? frames - toldQuantum_ : toldQuantum_ - frames;
+  if (change <= toldQuantum_ / 16) return;
+  toldQuantum_ = frames;
   std::fprintf(stderr,
                "klopf: audio: PipeWire quantum asked %u frames (%.1f ms), granted %u (%.1f ms); the mix runs %d "
                "frames behind and is pulled %d frames before each cycle\n",
