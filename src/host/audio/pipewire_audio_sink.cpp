@@ -89,6 +89,26 @@ class LoopLock {
   pw_thread_loop* loop_;
 };
 
+// The hand-off of a rest: the feeder begins it when the stream goes inactive; the announcement
+// of a sound (from any thread, with the machine's lock held: it never waits) ends it and keeps
+// the moment it came, where the mix stood when the machine's keep-up last moved it.
+class RestHandOff {
+ public:
+  bool resting() const { return resting_.load(std::memory_order_acquire); }
+  void begin() { resting_.store(true, std::memory_order_release); }
+  // True when this announcement ended the rest.
+  bool announce() {
+    if (!resting()) return false;
+    announcedAt_.store(monotonicNanos(), std::memory_order_relaxed);
+    return resting_.exchange(false, std::memory_order_acq_rel);
+  }
+  std::int64_t announcedAt() const { return announcedAt_.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<bool> resting_{false};
+  std::atomic<std::int64_t> announcedAt_{0};
+};
+
 // What the process callback tells the feeder of each cycle.
 struct CycleNote {
   std::int64_t nextStartNanos = 0;  // when the graph's next cycle begins, CLOCK_MONOTONIC
@@ -106,8 +126,11 @@ class PipeWireAudioSink : public AudioSink {
   void setKeepUp(KeepUp keepUp) override { keepUp_ = std::move(keepUp); }
   void finish() override;
   int latencyFrames() const override { return lead_.load(std::memory_order_relaxed); }
-  bool resting() const override { return resting_.load(std::memory_order_acquire); }
-  void soundComing() override;
+  bool resting() const override { return rest_.resting(); }
+  // Called with the machine's lock held: only the hand-off, the feeder wakes the stream.
+  void soundComing() override {
+    if (rest_.announce()) wake_.notify();
+  }
 
  private:
   // Opening, with the loop's lock held.
@@ -194,8 +217,7 @@ class PipeWireAudioSink : public AudioSink {
   std::atomic<bool> fed_{false};          // a short ring is an xrun only once the feeder fills it
   std::atomic<bool> dropStale_{false};    // the ring's content from before a rest is not played
   std::atomic<std::uint64_t> xruns_{0};
-  std::atomic<bool> resting_{false};
-  std::atomic<std::int64_t> wokenAt_{0};  // when the last sound after a rest was announced
+  RestHandOff rest_;
   std::atomic<int> lead_{static_cast<int>(kAskedQuantum) + kHeadroomFrames};
   std::atomic<spa_io_position*> position_{nullptr};  // the graph's clock, updated every cycle
 };
@@ -527,7 +549,7 @@ void PipeWireAudioSink::rest() {
   quietFrames_ = 0;
   ++rests_;
   fed_.store(false, std::memory_order_release);
-  resting_.store(true, std::memory_order_release);
+  rest_.begin();
   setActive(false);
   restUntilSound();
   if (!stopping_.load()) wake();
@@ -536,7 +558,7 @@ void PipeWireAudioSink::rest() {
 // Resting: the machine's keep-up every 100 ms, until a sound comes or the sink stops.
 void PipeWireAudioSink::restUntilSound() {
   auto keepUpAt = std::chrono::steady_clock::now() + kKeepUpInterval;
-  while (!stopping_.load() && resting_.load(std::memory_order_acquire)) {
+  while (!stopping_.load() && rest_.resting()) {
     const auto now = std::chrono::steady_clock::now();
     if (now >= keepUpAt) {
       if (keepUp_) keepUp_();
@@ -561,7 +583,7 @@ void PipeWireAudioSink::wake() {
   dropStale_.store(true, std::memory_order_release);
   setActive(true);
   while (!stopping_.load() && notes_.readable() == 0) {
-    const std::int64_t since = nanosToFrames(monotonicNanos() - wokenAt_.load(std::memory_order_relaxed));
+    const std::int64_t since = nanosToFrames(monotonicNanos() - rest_.announcedAt());
     const std::int64_t taken = static_cast<std::int64_t>(leftOut_ + gathered_.size());
     if (since > taken && since < kMostGathered) {
       gatherWhileWaking(static_cast<std::size_t>(since - taken), static_cast<std::size_t>(since));
@@ -593,7 +615,7 @@ void PipeWireAudioSink::gatherWhileWaking(std::size_t frames, std::size_t mostLe
 // holds the last sample a little longer.
 void PipeWireAudioSink::realign(std::int64_t pullAt, std::size_t frames) {
   realign_ = false;
-  const std::int64_t since = nanosToFrames(pullAt - wokenAt_.load(std::memory_order_relaxed));
+  const std::int64_t since = nanosToFrames(pullAt - rest_.announcedAt());
   const std::int64_t taken = static_cast<std::int64_t>(leftOut_ + gathered_.size());
   if (since > kMostGathered) {
     ring_.write(gathered_.data(), gathered_.size());
@@ -617,13 +639,6 @@ void PipeWireAudioSink::realign(std::int64_t pullAt, std::size_t frames) {
 void PipeWireAudioSink::setActive(bool active) {
   LoopLock lock(loop_);
   pw_stream_set_active(stream_, active);
-}
-
-// Called with the machine's lock held: only the hand-off, the feeder wakes the stream.
-void PipeWireAudioSink::soundComing() {
-  if (!resting_.load(std::memory_order_acquire)) return;
-  wokenAt_.store(monotonicNanos(), std::memory_order_relaxed);
-  if (resting_.exchange(false, std::memory_order_acq_rel)) wake_.notify();
 }
 
 void PipeWireAudioSink::finish() {
