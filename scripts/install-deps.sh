@@ -18,6 +18,7 @@ program_packages=(
   make
   pkg-config
   libpulse-dev           # audio output to the desktop's sound server
+  libpipewire-0.3-dev    # audio output to a PipeWire daemon, natively
   libsdl2-dev            # audio output where no sound server answers
   libadplug-dev          # OPL2 FM chip emulation
   libfluidsynth-dev      # built-in General MIDI synthesizer
@@ -37,6 +38,10 @@ test_packages=(
   tmux                   # end-to-end terminal tests
   pulseaudio             # a private sound server that the audio tests start
   pulseaudio-utils
+  pipewire               # a private PipeWire daemon that the audio tests start
+  pipewire-bin
+  wireplumber            # its session manager, which links the streams
+  dbus-daemon            # the private session bus WirePlumber talks on
   jackd2                 # a private JACK server that the JACK tests start
   clang                  # the fuzz targets (libFuzzer with the sanitizers)
   libclang-rt-14-dev

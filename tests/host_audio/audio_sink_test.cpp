@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/audio/audio_sink.h"
+#include "support/sink_pattern.h"
 #include "support/temp_path.h"
 #include "support/wav_reader.h"
 
@@ -24,15 +25,14 @@ bool isTheNullSink(const host::AudioSink& sink) {
 
 // Without a server or device: one line for each sink tried, the last says there is no sound.
 TEST(AudioSinkTest, NoAudioDeviceGivesOneLineEachAndTheNullSink) {
-  const std::string empty = testing_support::uniqueTempPath("no_servers_here");
-  std::filesystem::create_directories(empty);
-  setenv("XDG_RUNTIME_DIR", empty.c_str(), 1);
+  testing_support::EmptyRuntimeDir noServers;
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   struct Case {
     const char* setting;
     const char* first;  // the sink tried first
   };
-  for (const Case& c : {Case{"sdl", "sdl"}, Case{"auto", "pulse"}, Case{"pulse", "pulse"}, Case{"bogus", "pulse"}}) {
+  for (const Case& c : {Case{"sdl", "sdl"}, Case{"auto", "pipewire"}, Case{"pipewire", "pipewire"},
+                        Case{"pulse", "pulse"}, Case{"bogus", "pipewire"}}) {
     testing::internal::CaptureStderr();
     auto sink = host::makeAudioSink(c.setting);
     const std::string err = testing::internal::GetCapturedStderr();
@@ -56,8 +56,6 @@ TEST(AudioSinkTest, NoAudioDeviceGivesOneLineEachAndTheNullSink) {
     EXPECT_TRUE(lines.back().ends_with("; no sound")) << err;
   }
   unsetenv("SDL_AUDIODRIVER");
-  unsetenv("XDG_RUNTIME_DIR");
-  std::filesystem::remove_all(empty);
 }
 
 TEST(AudioSinkTest, UnwritableWavFileFallsBackToNullSink) {

@@ -95,8 +95,9 @@ using AudioFailureReport = std::function<void(const std::string& what)>;
 // The program's report: one line "klopf: audio: WHAT; no sound" on stderr.
 void reportAudioFailureOnStderr(const std::string& what);
 
-// KLOPF_AUDIO syntax: "auto" (default: the PulseAudio server, else a running JACK server, else
-// SDL's audio device), "pulse", "jack", "sdl", "wav:PATH", "null". A device sink that cannot be
+// KLOPF_AUDIO syntax: "auto" (default: a PipeWire daemon, else the PulseAudio server, else a
+// running JACK server, else SDL's audio device), "pipewire", "pulse", "jack", "sdl", "wav:PATH",
+// "null". A device sink that cannot be
 // opened is one line on stderr and the next choice of "auto"; when none opens it is reported
 // through `report` and replaced by the null sink. A WAV file that cannot be created or written
 // is reported the same way and takes nothing more (what it holds stays playable).
@@ -117,6 +118,8 @@ std::unique_ptr<FedAudioSink> makeWavAudioSink(int fd, const std::string& name, 
 // The device sinks; each is nullptr when its server or device does not answer.
 std::unique_ptr<PulledAudioSink> makeSdlAudioSink(std::string& error);
 std::unique_ptr<PulledAudioSink> makePulseAudioSink(std::string& error);
+// A playback stream "klopf" of the PipeWire daemon.
+std::unique_ptr<PulledAudioSink> makePipeWireAudioSink(std::string& error);
 // A port "out" of the JACK client "klopf".
 std::unique_ptr<PulledAudioSink> makeJackAudioSink(std::string& error);
 

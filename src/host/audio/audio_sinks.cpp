@@ -75,9 +75,11 @@ struct DeviceSinkChoice {
   DeviceSinkMaker make;
 };
 
-// In the order "auto" tries them: the desktop's server first, then a studio's JACK, then
-// whatever SDL finds (ALSA on a machine without a server).
+// In the order "auto" tries them: the desktop's server first (PipeWire natively, else through
+// the PulseAudio API), then a studio's JACK, then whatever SDL finds (ALSA on a machine without
+// a server).
 constexpr DeviceSinkChoice kDeviceSinks[] = {
+    {"pipewire", "the PipeWire daemon", &makePipeWireAudioSink},
     {"pulse", "the PulseAudio server", &makePulseAudioSink},
     {"jack", "the JACK server", &makeJackAudioSink},
     {"sdl", "SDL's audio device", &makeSdlAudioSink},
