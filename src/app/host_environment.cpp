@@ -5,7 +5,8 @@
 namespace {
 
 constexpr HostChoice kAudio[] = {
-    {"auto", "PulseAudio, else a running JACK server, else SDL"},
+    {"auto", "PipeWire, else PulseAudio, else a running JACK server, else SDL"},
+    {"pipewire", "a native stream of the PipeWire daemon"},
     {"pulse", "the PulseAudio server"},
     {"jack", "a running JACK server"},
     {"sdl", "SDL's audio device (ALSA without a server)"},
