@@ -68,7 +68,11 @@ TEST_F(PipeWireAudioSinkTest, WhatTheMixGivesReachesTheDaemonWholeAndInOrder) {
   ASSERT_TRUE(std::regex_search(log, closing, std::regex(R"(PipeWire closed: latency asked 128 frames \(2\.7 ms\), granted \d+ frames \(\d+\.\d ms\); (\d+) xruns, )")))
       << log;
   const std::size_t xruns = std::stoul(closing[1].str());
-  EXPECT_LE(testing_support::patternBreaks(sound), xruns) << log;
+  // The test's own recording client may lose a cycle of its own on a loaded host (its overruns
+  // are not counted anywhere): one break a second of sound is left to it, while a sink that
+  // loses or doubles its pulls breaks the pattern hundreds of times a second.
+  const std::size_t recorderLosses = sound.size() / 48000;
+  EXPECT_LE(testing_support::patternBreaks(sound), xruns + recorderLosses) << log;
 }
 
 // The graph runs at the quantum the daemon decides; the mix's lead follows what it grants.
