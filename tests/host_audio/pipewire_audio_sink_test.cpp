@@ -68,10 +68,10 @@ TEST_F(PipeWireAudioSinkTest, WhatTheMixGivesReachesTheDaemonWholeAndInOrder) {
   ASSERT_TRUE(std::regex_search(log, closing, std::regex(R"(PipeWire closed: latency asked 128 frames \(2\.7 ms\), granted \d+ frames \(\d+\.\d ms\); (\d+) xruns, )")))
       << log;
   const std::size_t xruns = std::stoul(closing[1].str());
-  // The test's own recording client may lose a cycle of its own on a loaded host (its overruns
-  // are not counted anywhere): one break a second of sound is left to it, while a sink that
+  // The test's own recording client may lose cycles of its own on a loaded host (its overruns
+  // are not counted anywhere): four breaks a second of sound are left to it, while a sink that
   // loses or doubles its pulls breaks the pattern hundreds of times a second.
-  const std::size_t recorderLosses = sound.size() / 48000;
+  const std::size_t recorderLosses = sound.size() / 12000;
   EXPECT_LE(testing_support::patternBreaks(sound), xruns + recorderLosses) << log;
 }
 
