@@ -27,7 +27,9 @@
 #include "dos/dos_console.h"
 #include "dos/dos_exit.h"
 #include "dos/dos_random.h"
+#include "dos/midi_clock.h"
 #include "text/cp437.h"
+#include "playback/midi_clock_playback.h"
 #include "playback/millisecond_timer.h"
 #include "playback/playback_commands.h"
 #include "playback/tbar_player.h"
@@ -107,6 +109,7 @@ TRhythmApp::TRhythmApp() {
   SetPlaybackViews(this);
   StartSoundModeDevices();
   StartDrumPads();
+  dos::StartMidiClock({kKeyClockStart, kKeyClockGoOn, kKeyClockStop});
 }
 
 TRhythmApp::~TRhythmApp() { shutDown(); }
@@ -119,6 +122,7 @@ void TRhythmApp::shutDown() {
     PlaybackState.Playing = false;
     DelayMs(kDestructorPauseMs);
   }
+  EndMidiClock();
   StopSoundModeDevices();  // MIDI notes off first; the card's output is switched off below too
   MillisecondTimer.StepCountdown = 0;
   BarIndex.reset();
@@ -147,7 +151,10 @@ std::unique_ptr<TStatusLine> TRhythmApp::initStatusLine(TRect bounds) {
                   // ones do, and Alt-F3 closes the focused text window (the framework's own key;
                   // it is enabled only while a window that can be closed is focused).
                   TStatusItem("", kbMainPlus, cmFaster) + TStatusItem("", kbMainMinus, cmSlower) +
-                  TStatusItem("", kbAltF3, cmClose));
+                  TStatusItem("", kbAltF3, cmClose) +
+                  // A MIDI clock master's Start, Continue and Stop, typed by the clock's input.
+                  TStatusItem("", kKeyClockStart, cmClockStart) + TStatusItem("", kKeyClockGoOn, cmClockGoOn) +
+                  TStatusItem("", kKeyClockStop, cmClockStop));
 }
 
 std::unique_ptr<TMenuBar> TRhythmApp::initMenuBar(TRect bounds) {
@@ -193,7 +200,10 @@ void TRhythmApp::handleEvent(TEvent& event) {
 bool TRhythmApp::nextPassOnlyWaits() { return NextStepMustWait(); }
 bool TRhythmApp::restsUntilInput() const { return !PlaybackState.Playing; }
 
-void TRhythmApp::stopPlayback() { PlaybackState.Playing = false; }
+void TRhythmApp::stopPlayback() {
+  PlaybackState.Playing = false;
+  MidiClockStops(true);
+}
 
 bool TRhythmApp::PlaybackDialog(bool titleOptions) {
   return RunPlaybackDialog(titleOptions) == PlaybackDialogResult::EditNewNumber;
@@ -226,6 +236,9 @@ bool TRhythmApp::dispatch(std::uint16_t command) {
     case cmSlower: PlaySlower(); break;
     case cmHitBass: HitBass(); break;
     case cmHitSnare: HitSnare(); break;
+    case cmClockStart: StartFromMidiClock(); break;
+    case cmClockGoOn: GoOnFromMidiClock(); break;
+    case cmClockStop: StopFromMidiClock(); break;
     case cmSaveBar:
       if (RefusedByLessonRule(command)) break;
       SaveRolledBarAs(*player_);

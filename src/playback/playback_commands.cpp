@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/playback_state.h"
+#include "playback/midi_clock_playback.h"
 #include "playback/playback_views.h"
 #include "playback/tbar_player.h"
 #include "sound/play_voice.h"
@@ -20,6 +21,7 @@ void StartPlayback(TBarPlayer& player) {
     PlaybackState.CurrentStep = 0;
     PlaybackState.RepeatCounter = 0;
   }
+  if (!PlaybackState.Playing) MidiClockGoesOn(PlaybackSettings.CountIn ? kCountInSteps : 0);
   if (!PlaybackState.Playing && PlaybackSettings.CountIn) {
     player.SnareRow[PlaybackState.CurrentStep] = ' ';
     player.BassRow[PlaybackState.CurrentStep] = ' ';
@@ -32,9 +34,17 @@ void StopPlayback() {
   PlaybackState.RepeatCounter = 0;
   PlaybackState.CurrentStep = 0;
   PlaybackState.Playing = false;
+  MidiClockStops(false);
 }
 
-void PausePlayback() { PlaybackState.Playing = !PlaybackState.Playing; }
+void PausePlayback() {
+  PlaybackState.Playing = !PlaybackState.Playing;
+  if (PlaybackState.Playing) {
+    MidiClockGoesOn();
+  } else {
+    MidiClockStops(true);
+  }
+}
 
 void PlayFaster() {
   PlaybackSettings.Tempo = std::min(PlaybackSettings.Tempo + kTempoStep, kMaxTempo);

@@ -5,6 +5,7 @@
 #include "common/playback_state.h"
 #include "devices/device_access.h"
 #include "dos/dos_random.h"
+#include "playback/midi_clock_playback.h"
 #include "playback/millisecond_timer.h"
 #include "playback/playback_views.h"
 #include "playback/step_time.h"
@@ -61,7 +62,7 @@ void TBarPlayer::PlayStep(double tempo) {
   // The countdown drops by one a tick: it cannot reach 0 before the tick it stands at.
   const std::uint16_t left = MillisecondTimer.StepCountdown.load();
   WaitUntil([] { return MillisecondTimer.StepCountdown.load() == 0; }, left > 0 ? left - 1u : 0u);
-  MillisecondTimer.StepCountdown.store(countdown);
+  MillisecondTimer.StepCountdown.store(MidiClockStep(countdown, stepTime_));
   const std::size_t step = PlaybackState.CurrentStep;
   PlayVoice(BassRow[step], SnareRow[step], BarDefinition.HiHatMarks[step]);
 }

@@ -6,6 +6,7 @@
 #include "common/bar_definition.h"
 #include "common/playback_state.h"
 #include "dos/bios_keyboard.h"
+#include "playback/midi_clock_playback.h"
 #include "playback/playback_views.h"
 #include "playback/tbar_player.h"
 #include "songs/song_commands.h"
@@ -26,7 +27,12 @@ void SetRowTempo(std::int16_t tempo) {
   if (tempo > 0) PlaybackSettings.Tempo = std::min<double>(tempo, kMaxTempo);
 }
 
-bool EscPressed() { return dos::KeyWaiting() && static_cast<char>(dos::ReadKey() & 0xFF) == kEsc; }
+// Esc, or the Stop of a MIDI clock master the song follows.
+bool EscPressed() {
+  if (!dos::KeyWaiting()) return false;
+  const std::uint16_t key = dos::ReadKey();
+  return static_cast<char>(key & 0xFF) == kEsc || key == kKeyClockStop;
+}
 
 // The row's bar, Repetitions times, with one roll at its start; false when Esc ended the song.
 bool PlayRow(TBarPlayer& player) {
@@ -35,7 +41,10 @@ bool PlayRow(TBarPlayer& player) {
     PlayNextStep(player);
     const bool rowDone = PlaybackState.CurrentStep == 0 && PlaybackState.RepeatCounter == 0;
     if (rowDone) return true;
-    if (EscPressed()) return false;
+    if (EscPressed()) {
+      MidiClockStops(false);
+      return false;
+    }
   }
 }
 
@@ -44,6 +53,7 @@ bool PlayRow(TBarPlayer& player) {
 void PlaySong(TBarPlayer& player) {
   if (SongTable[0].Bar.empty()) ChooseAndLoadSong();
   BackToTheStart();
+  MidiClockStartsFromTheTop();
   for (SongRow& row : SongTable) {
     if (row.Bar.empty() || row.Bar[0] == ' ') break;
     BarDefinition.BarNumber = row.Bar;
@@ -53,5 +63,6 @@ void PlaySong(TBarPlayer& player) {
     RedrawStatusInfo();
     if (!PlayRow(player)) break;
   }
+  MidiClockStops(false, true);  // at the end of the last step; after Esc there is nothing to stop
   BackToTheStart();
 }

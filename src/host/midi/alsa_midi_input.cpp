@@ -11,10 +11,8 @@
 namespace host {
 namespace {
 
-// The output's client is "KLOPF": a name of its own keeps `aconnect KIT 'KLOPF in:0'` plain
-// when both run.
-constexpr const char* kClientName = "KLOPF in";
-constexpr const char* kPortName = "KLOPF in";
+// The output's client is "KLOPF": a name of its own ("KLOPF in") keeps `aconnect KIT 'KLOPF in:0'`
+// plain when both run.
 constexpr std::size_t kLongestMessage = 1024;  // a longer System Exclusive is not decoded (nothing needs it)
 
 void quietAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
@@ -31,15 +29,16 @@ struct AlsaMidiInput::Sequencer {
   }
 };
 
-AlsaMidiInput::AlsaMidiInput(const std::string& source, MidiBytesHandler handler) : handler_(std::move(handler)) {
+AlsaMidiInput::AlsaMidiInput(const std::string& source, MidiBytesHandler handler, const char* name)
+    : handler_(std::move(handler)) {
   snd_lib_error_set_handler(quietAlsaErrors);
   auto s = std::make_unique<Sequencer>();
   if (snd_seq_open(&s->seq, "default", SND_SEQ_OPEN_INPUT, SND_SEQ_NONBLOCK) < 0) {
     s->seq = nullptr;
     throw std::runtime_error("no ALSA sequencer");
   }
-  snd_seq_set_client_name(s->seq, kClientName);
-  s->port = snd_seq_create_simple_port(s->seq, kPortName, SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
+  snd_seq_set_client_name(s->seq, name);
+  s->port = snd_seq_create_simple_port(s->seq, name, SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
                                        SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
   if (s->port < 0) throw std::runtime_error("cannot create an ALSA sequencer port");
   if (!source.empty()) {

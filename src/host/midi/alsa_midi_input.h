@@ -15,7 +15,8 @@ class AlsaMidiInput : public MidiInput {
  public:
   // `source`: "CLIENT:PORT" to connect from, or empty. Throws std::runtime_error without a
   // sequencer or when the source cannot be connected.
-  AlsaMidiInput(const std::string& source, MidiBytesHandler handler);
+  // `name`: the client's and its port's.
+  AlsaMidiInput(const std::string& source, MidiBytesHandler handler, const char* name = "KLOPF in");
   ~AlsaMidiInput() override;
 
  private:

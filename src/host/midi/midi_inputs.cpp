@@ -14,12 +14,15 @@ namespace {
 
 constexpr const char* kSettingName = "KLOPF_MIDI_IN";
 
-std::unique_ptr<MidiInput> openMidiInput(const std::string& setting, MidiBytesHandler handler) {
-  if (setting == "alsa") return std::make_unique<AlsaMidiInput>("", std::move(handler));
-  if (setting.rfind("alsa:", 0) == 0) return std::make_unique<AlsaMidiInput>(setting.substr(5), std::move(handler));
+std::unique_ptr<MidiInput> openMidiInput(const std::string& setting, MidiBytesHandler handler,
+                                         const MidiInputNames& names) {
+  if (setting == "alsa") return std::make_unique<AlsaMidiInput>("", std::move(handler), names.alsaPort);
+  if (setting.rfind("alsa:", 0) == 0) {
+    return std::make_unique<AlsaMidiInput>(setting.substr(5), std::move(handler), names.alsaPort);
+  }
   if (setting == "jack") {
     std::string error;
-    auto input = makeJackMidiInput(std::move(handler), error);
+    auto input = makeJackMidiInput(std::move(handler), error, names.jackPort);
     if (!input) throw std::runtime_error(error);
     return input;
   }
@@ -28,12 +31,13 @@ std::unique_ptr<MidiInput> openMidiInput(const std::string& setting, MidiBytesHa
 
 }  // namespace
 
-std::unique_ptr<MidiInput> makeMidiInput(const std::string& setting, MidiBytesHandler handler) {
+std::unique_ptr<MidiInput> makeMidiInput(const std::string& setting, MidiBytesHandler handler,
+                                         const MidiInputNames& names) {
   if (setting.empty() || setting == "none") return nullptr;
   try {
-    return openMidiInput(setting, std::move(handler));
+    return openMidiInput(setting, std::move(handler), names);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "klopf: MIDI input %s=\"%s\" cannot be opened (%s); going on without it\n", kSettingName,
+    std::fprintf(stderr, "klopf: MIDI input %s=\"%s\" cannot be opened (%s); going on without it\n", names.setting,
                  setting.c_str(), e.what());
   }
   return nullptr;
