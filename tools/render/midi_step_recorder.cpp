@@ -15,7 +15,10 @@ constexpr std::uint8_t kReleaseVelocity = 0x40;
 }  // namespace
 
 MidiStepRecorder::MidiStepRecorder(int fd, const std::string& name, host::MidiFileFailureReport report, pc::EmuTime origin)
-    : file_(std::make_unique<host::MidiFileSink>(fd, name, std::move(report))), origin_(origin) {}
+    : MidiStepRecorder(std::make_unique<host::MidiFileSink>(fd, name, std::move(report)), origin) {}
+
+MidiStepRecorder::MidiStepRecorder(std::unique_ptr<host::MidiSink> out, pc::EmuTime origin)
+    : file_(std::move(out)), origin_(origin) {}
 
 void MidiStepRecorder::releaseUpTo(pc::EmuTime t) {
   for (HeldNote& held : held_) {

@@ -12,11 +12,12 @@ const char* const kRenderUsage =
     "Usage: klopf-render [--bar-file FILE] (--bar NUMBER | --song FILE.sng) [--bars N] [--tempo T]\n"
     "                    [--repetitions N] [--mode voc|fm|speaker|midi|speaker-voc] [--db]\n"
     "                    [--simultaneous] [--human-error MS] [--count-in] [--accent BEAT/CYCLE]\n"
-    "                    [--seed N] [--midi OUT.mid] OUT.wav\n"
+    "                    [--seed N] [--midi OUT.mid [--clock]] OUT.wav\n"
     "       klopf-render --help | --version\n"
     "Renders a bar or a song of KLOPF in the current directory to a WAV file (48 kHz, 16 bits,\n"
     "mono) and, with --midi, a Standard MIDI File of the drums (channel 10). Defaults: the bar\n"
-    "file and sound mode of klopf.ini, bar 014, 8 bars, tempo 80, 4 repetitions.\n";
+    "file and sound mode of klopf.ini, bar 014, 8 bars, tempo 80, 4 repetitions. --clock writes\n"
+    "the MIDI clock (24 to a quarter note) with Start and Stop into the MIDI file as well.\n";
 
 namespace {
 
@@ -105,6 +106,7 @@ RenderOptions ParseRenderOptions(int argc, const char* const* argv) {
     else if (name == "--accent") Accent(value(), options);
     else if (name == "--seed") options.seed = static_cast<std::uint32_t>(WholeNumber(name, value(), 0, 0xFFFFFFFFLL));
     else if (name == "--midi") options.midiPath = value();
+    else if (name == "--clock") flag(options.clock);
     else throw RenderError("unknown option " + std::string(name) + "; see klopf-render --help");
   }
   if (options.help || options.version) return options;
@@ -119,5 +121,6 @@ RenderOptions ParseRenderOptions(int argc, const char* const* argv) {
   options.wavPath = rest[0];
   if (options.wavPath.empty()) throw RenderError("the output file name is empty");
   if (options.midiPath == options.wavPath) throw RenderError("--midi must name another file than the WAV");
+  if (options.clock && options.midiPath.empty()) throw RenderError("--clock writes into the MIDI file: it needs --midi OUT.mid");
   return options;
 }

@@ -94,7 +94,8 @@ class ThreadedMidiClockOutput : public MidiClockOutput {
   std::thread thread_;  // last: it starts once the rest is made
 };
 
-// Without a clock to keep: the messages before each plan go out as it comes.
+// Without a clock to keep: the messages before each plan go out as it comes, and a start's,
+// resume's or stop's own at once (no later plan changes them).
 class ImmediateMidiClockOutput : public MidiClockOutput {
  public:
   explicit ImmediateMidiClockOutput(std::unique_ptr<MidiClockPort> port) : port_(std::move(port)) {}
@@ -103,6 +104,7 @@ class ImmediateMidiClockOutput : public MidiClockOutput {
   void post(const MidiClockPlan& plan) override {
     handOver(schedule_, plan.at - 1, *port_, portWorks_);
     schedule_.add(plan);
+    if (plan.kind != MidiClockPlan::Kind::Step) handOver(schedule_, plan.at, *port_, portWorks_);
   }
 
  private:

@@ -8,8 +8,9 @@
 // Playback posts its plans (host/midi/midi_clock_schedule.h) with their times on the host's
 // monotonic clock, from one thread, without ever waiting. A sender thread of the output's own
 // sleeps until each message is due and hands it to the port then. Where nothing keeps time
-// (virtual time, a test), the output is `immediate`: each plan's messages before it go out on
-// the posting thread as the plan comes, and the rest when the output closes.
+// (virtual time, a test), the output is `immediate`: on the posting thread, the messages
+// before each plan go out as the plan comes, a start's, resume's and stop's own with it, and the
+// clocks of the last step when the output closes.
 
 #include <cstdint>
 #include <memory>
