@@ -1,5 +1,6 @@
 #include "clocked_midi_file.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -36,7 +37,10 @@ void ClockedMidiFile::plan(const host::MidiClockPlan& plan) {
   clock_.add(plan);
 }
 
+// Not past the clock's first message still to come: a step's clocks come from its straight
+// start, which the notes of a step that human error made late have passed.
 void ClockedMidiFile::writeBefore(std::int64_t time) {
+  if (const auto clock = clock_.nextTime()) time = std::min(time, *clock - origin_);
   auto end = held_.lower_bound({time, kClockFirst});
   for (auto it = held_.begin(); it != end; ++it) file_->send(it->second, it->first.first);
   held_.erase(held_.begin(), end);

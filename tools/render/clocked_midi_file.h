@@ -2,9 +2,10 @@
 // The render's MIDI file with the clock and transport of a MIDI clock master in it (--clock):
 // playback's clock plans (dos/midi_clock.h) become their messages here as the clock output
 // makes them, and go into the file in time order among the drums' notes. The notes come as
-// the step recorder writes them, a step's releases only at the next step: so what comes is
-// held until the voice of the next step has sounded, and written from there in time order, a
-// clock message before a note of the same moment.
+// the step recorder writes them, a step's releases only at the next step, and a step's
+// clocks come from its straight start, which may lie before its notes: so what comes is held
+// until both have passed its moment, and written from there in time order, a clock message
+// before a note of the same moment.
 
 #include <cstdint>
 #include <map>
