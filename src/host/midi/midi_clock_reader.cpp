@@ -19,7 +19,7 @@ void MidiClockReader::feed(const std::uint8_t* bytes, std::size_t count, std::in
         clockArrived(at);
         if (startPending_) {
           startPending_ = false;
-          if (handler) handler(pending_, measure_.lastAt);
+          if (handler) handler(pending_, at);
         }
         break;
       case kStart:

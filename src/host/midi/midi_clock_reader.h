@@ -8,7 +8,7 @@
 // their least-squares fit (which also puts the last clock where the fit says, steadier than
 // its own arrival); a smoothed spacing follows it for the tempo shown. A clock after two
 // seconds without one starts the measure anew. Start and Continue take effect with the first
-// clock after them, the master's downbeat; Stop at once. Every byte costs the same few steps,
+// clock after them, the master's downbeat, at its arrival; Stop at once. Every byte costs the same few steps,
 // whatever the stream holds.
 
 #include <array>
