@@ -29,7 +29,6 @@ using bench::TypeKey;
 
 constexpr auto kSettle = 1s;    // the first steps and the roll pass before measuring
 constexpr auto kMeasured = 20s;
-constexpr std::uint32_t kMillisecondReload = 1193;
 
 struct Case {
   const char* what;
@@ -58,16 +57,7 @@ void measure(const Case& c) {
   double wall = 0, cpu = 0, programCpu = 0;
 
   std::thread user([&] {
-    // The desktop is up once the program's 1 kHz timer runs (start-up takes about 2.5 s: FM
-    // set-up, the start picture and its fade); keys typed before would fill the buffer.
-    for (;;) {
-      {
-        auto guard = machine.lock();
-        if (machine.pit().channel0Reload() == kMillisecondReload) break;
-      }
-      std::this_thread::sleep_for(20ms);
-    }
-    std::this_thread::sleep_for(300ms);
+    bench::WaitForDesktop(machine);
     for (int i = 0; i < c.fasterKeys; ++i) {
       TypeKey(machine, kbGrayPlus);
       std::this_thread::sleep_for(5ms);

@@ -1,8 +1,16 @@
 #include "program_run.h"
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -52,6 +60,60 @@ void TypeKey(pc::Machine& machine, std::uint16_t code, bool locked) {
     auto guard = machine.lock();
     machine.requestInterrupt(pc::Keyboard::kInterruptLine, machine.now());
   }
+}
+
+void WaitForDesktop(pc::Machine& machine) {
+  constexpr std::uint32_t kMillisecondReload = 1193;
+  for (;;) {
+    {
+      auto guard = machine.lock();
+      if (machine.pit().channel0Reload() == kMillisecondReload) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+void MakeBassOnlyStartBar() {
+  std::filesystem::path file;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path())) {
+    std::string name = entry.path().filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (name == "config.tkt") file = entry.path();
+  }
+  std::stringstream read;
+  read << std::ifstream(file, std::ios::binary).rdbuf();
+  std::string text = read.str();
+  const std::size_t bar = text.find("014  15 ");
+  if (bar == std::string::npos) {
+    std::fprintf(stderr, "bench: bar 014 not found in %s\n", file.c_str());
+    std::exit(1);
+  }
+  std::size_t line = bar;
+  for (int row = 0; row < 3; ++row) {
+    const std::size_t end = text.find('\r', line);
+    for (std::size_t i = line + 8; i < end; ++i) text[i] = row < 2 ? '9' : ' ';
+    line = end + 2;
+  }
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::vector<pid_t> StartBusyLoops(int count) {
+  std::vector<pid_t> children;
+  for (int i = 0; i < count; ++i) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      volatile std::uint64_t spin = 0;
+      for (;;) spin = spin + 1;
+    }
+    if (pid > 0) children.push_back(pid);
+  }
+  return children;
+}
+
+void StopBusyLoops(const std::vector<pid_t>& children) {
+  for (pid_t pid : children) kill(pid, SIGKILL);
+  for (pid_t pid : children) waitpid(pid, nullptr, 0);
 }
 
 }  // namespace bench

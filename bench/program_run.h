@@ -4,9 +4,12 @@
 // entered for its lifetime; the PC switched on; keys typed into it as its keyboard controller
 // types them.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "pc/machine.h"
 
@@ -31,5 +34,19 @@ pc::Machine& SwitchOnMachine(pc::ClockMode clock, const std::string& audio = "nu
 // Types a key (a PC key code, tv/event.h): into the keyboard buffer, with the keyboard's interrupt. From any thread, or
 // from a scheduler callback with `locked` (the bus lock is held there already).
 void TypeKey(pc::Machine& machine, std::uint16_t code, bool locked = false);
+
+// Returns once the desktop is up (the program's 1 kHz timer runs; start-up takes about 2.5 s:
+// FM set-up, the start picture and its fade) and 300 ms more: keys typed before would fill
+// the buffer.
+void WaitForDesktop(pc::Machine& machine);
+// Bar 014 of the scratch program directory's bar file made a bass drum on every step without
+// hi-hat: both probability rows 99 (the bass drum wins every step, no snare beside it), so
+// that the strokes are alike and found in the audio to a fraction of a sample.
+void MakeBassOnlyStartBar();
+
+// Busy loops beside the program: child processes at its own priority, as `stress --cpu`
+// makes them; stopped and reaped by StopBusyLoops.
+std::vector<pid_t> StartBusyLoops(int count);
+void StopBusyLoops(const std::vector<pid_t>& children);
 
 }  // namespace bench

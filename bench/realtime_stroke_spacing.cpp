@@ -43,73 +43,21 @@ using namespace std::chrono_literals;
 constexpr double kStrokeMs = 84.0;
 constexpr double kGoalMs = 0.05;
 constexpr int kFasterKeys = 70;  // grey + presses from the start tempo 80 reach 220
-constexpr std::uint32_t kMillisecondReload = 1193;
-
-// Bar 014 of the scratch copy: both probability rows 99 (the bass drum wins every step, no
-// snare is rolled beside it) and no hi-hat mark.
-void MakeBassOnlyStartBar() {
-  std::filesystem::path file;
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path())) {
-    std::string name = entry.path().filename().string();
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (name == "config.tkt") file = entry.path();
-  }
-  std::stringstream read;
-  read << std::ifstream(file, std::ios::binary).rdbuf();
-  std::string text = read.str();
-  const std::size_t bar = text.find("014  15 ");
-  if (bar == std::string::npos) {
-    std::fprintf(stderr, "bench: bar 014 not found in %s\n", file.c_str());
-    std::exit(1);
-  }
-  std::size_t line = bar;
-  for (int row = 0; row < 3; ++row) {
-    const std::size_t end = text.find('\r', line);
-    for (std::size_t i = line + 8; i < end; ++i) text[i] = row < 2 ? '9' : ' ';
-    line = end + 2;
-  }
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
-
-std::vector<pid_t> StartBusyLoops(int count) {
-  std::vector<pid_t> children;
-  for (int i = 0; i < count; ++i) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-      volatile std::uint64_t spin = 0;
-      for (;;) spin = spin + 1;
-    }
-    if (pid > 0) children.push_back(pid);
-  }
-  return children;
-}
-
-void StopBusyLoops(const std::vector<pid_t>& children) {
-  for (pid_t pid : children) kill(pid, SIGKILL);
-  for (pid_t pid : children) waitpid(pid, nullptr, 0);
-}
 
 // Plays and returns the WAV file's path.
 std::string PlayToWav(double seconds, int busy) {
   const std::string path = (std::filesystem::temp_directory_path() / "klopf-bench-stroke-spacing.wav").string();
   bench::ProgramDirectory directory("FM");
-  MakeBassOnlyStartBar();
+  bench::MakeBassOnlyStartBar();
   pc::Machine& machine = bench::SwitchOnMachine(pc::ClockMode::Real, "wav:" + path);
   std::vector<pid_t> loops;
   std::thread user([&] {
-    for (;;) {  // the desktop is up once the program's 1 kHz timer runs
-      {
-        auto guard = machine.lock();
-        if (machine.pit().channel0Reload() == kMillisecondReload) break;
-      }
-      std::this_thread::sleep_for(20ms);
-    }
-    std::this_thread::sleep_for(300ms);
+    bench::WaitForDesktop(machine);
     for (int i = 0; i < kFasterKeys; ++i) {
       bench::TypeKey(machine, kbGrayPlus);
       std::this_thread::sleep_for(5ms);
     }
-    loops = StartBusyLoops(busy);
+    loops = bench::StartBusyLoops(busy);
     std::this_thread::sleep_for(200ms);
     bench::TypeKey(machine, kbF2);
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -119,7 +67,7 @@ std::string PlayToWav(double seconds, int busy) {
   });
   const int exitCode = RunKlopf();
   user.join();
-  StopBusyLoops(loops);
+  bench::StopBusyLoops(loops);
   devices::UseMachine(nullptr);
   if (exitCode != 0) std::printf("  [exit code %d]\n", exitCode);
   return path;

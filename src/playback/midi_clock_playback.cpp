@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "common/bar_definition.h"
 #include "common/playback_state.h"
@@ -32,6 +33,7 @@ struct ClockRun {
   std::int16_t pausedRepeat = 0;
   std::int64_t deviationTicks = 0;  // swing and human error of the run's steps so far
   std::int64_t stepEnd = 0;         // the straight end of the step in progress
+  bool firstStep = false;           // the next step is the run's first: it plans its own first clock
   // Following a master: the clock that the run's first step fell on, and the steps since.
   std::optional<std::uint64_t> anchorClock;
   std::uint64_t stepsFollowed = 0;
@@ -66,26 +68,40 @@ void TakeTempoOfMaster() {
   if (const auto clock = FollowedClock(dos::MidiClockNow())) TakeTempoOf(*clock);
 }
 
-// The straight time from the step's straight start to the master's next beat, in ticks;
-// nothing where the master stands too far off to be met (it jumped, or playback fell behind
-// it): then the run counts its beats anew from the clock that came last.
+// The master's clock nearest to a moment.
+std::uint64_t ClockNearest(const dos::MidiClockMeasure& clock, std::int64_t at) {
+  const auto back = std::llround(static_cast<double>(clock.lastAt - at) / clock.spacing);
+  return clock.clocks - static_cast<std::uint64_t>(std::clamp<long long>(back, 0, static_cast<long long>(clock.clocks)));
+}
+
+// The straight time from the step's straight start to the master's next beat, in ticks: six of
+// its clocks after the beat of this step, counted from the clock nearest to the run's first
+// step. Where the master stands too far off to be met (it jumped, or playback fell behind it),
+// the run counts its beats anew from the clock nearest to this step; nothing where even that
+// beat cannot be met.
 std::optional<std::int64_t> TicksToBeat(ClockRun& run, const dos::MidiClockMeasure& clock, std::int64_t straightStart) {
-  if (!run.anchorClock) run.anchorClock = clock.clocks;
-  const auto target = static_cast<double>(*run.anchorClock + kClocksPerStep * (run.stepsFollowed + 1));
-  const double beat = static_cast<double>(clock.lastAt) + (target - static_cast<double>(clock.clocks)) * clock.spacing;
-  const double ticks = (beat - static_cast<double>(straightStart)) / kTickNanos;
   const double stepTicks = kClocksPerStep * clock.spacing / kTickNanos;
-  if (ticks <= 0 || ticks > 2 * stepTicks) {
-    run.anchorClock = clock.clocks;
+  const auto ticksTo = [&] {
+    const auto target = static_cast<double>(*run.anchorClock + kClocksPerStep * (run.stepsFollowed + 1));
+    const double beat = static_cast<double>(clock.lastAt) + (target - static_cast<double>(clock.clocks)) * clock.spacing;
+    return (beat - static_cast<double>(straightStart)) / kTickNanos;
+  };
+  const auto meetable = [&](double ticks) { return ticks > 0 && ticks <= 2 * stepTicks; };
+  if (!run.anchorClock) run.anchorClock = ClockNearest(clock, straightStart);
+  double ticks = ticksTo();
+  if (!meetable(ticks)) {
+    run.anchorClock = ClockNearest(clock, straightStart);
     run.stepsFollowed = 0;
-    return std::nullopt;
+    ticks = ticksTo();
+    if (!meetable(ticks)) return std::nullopt;
   }
   return std::llround(ticks);
 }
 
-void Post(MidiClockPlan::Kind kind, std::int64_t at, std::int64_t spacing = 0, std::uint32_t position = 0) {
+void Post(MidiClockPlan::Kind kind, std::int64_t at, std::int64_t spacing = 0, std::uint32_t position = 0,
+          bool firstClock = false) {
   if (!dos::MidiClockGoesOut()) return;
-  dos::PostMidiClock({kind, at, spacing, static_cast<std::uint16_t>(position)});
+  dos::PostMidiClock({kind, at, spacing, static_cast<std::uint16_t>(position), firstClock});
 }
 
 void BeginRun(int countInSteps, std::optional<MidiClockPlan::Kind> opening) {
@@ -96,6 +112,7 @@ void BeginRun(int countInSteps, std::optional<MidiClockPlan::Kind> opening) {
   if (opening == MidiClockPlan::Kind::Start) run.sixteenths = 0;
   run.paused = false;
   run.deviationTicks = 0;
+  run.firstStep = true;
   run.anchorClock.reset();
   run.stepsFollowed = 0;
 }
@@ -115,18 +132,19 @@ std::uint16_t MidiClockStep(std::uint16_t countdown, std::uint16_t stepTime) {
     ++run.stepsFollowed;
   }
   const std::int64_t started = std::clamp<std::int64_t>(straightTicks + deviation, 0, 0xFFFF);
-  const auto straightLength = static_cast<std::int64_t>(std::llround(static_cast<double>(straightTicks) * kTickNanos));
+  // Whole nanoseconds a clock, so that the step's end is where the next step's first clock is planned.
+  const auto spacing = std::llround(static_cast<double>(straightTicks) * kTickNanos / kClocksPerStep);
   if (run.countInLeft == 0 && run.opening) {
     Post(*run.opening, straightStart, 0, run.sixteenths);
     run.opening.reset();
   }
-  Post(MidiClockPlan::Kind::Step, straightStart, straightLength / kClocksPerStep);
+  Post(MidiClockPlan::Kind::Step, straightStart, spacing, 0, std::exchange(run.firstStep, false));
   if (run.countInLeft > 0) {
     --run.countInLeft;
   } else {
     ++run.sixteenths;
   }
-  run.stepEnd = straightStart + straightLength;
+  run.stepEnd = straightStart + kClocksPerStep * spacing;
   run.deviationTicks += deviation;
   return static_cast<std::uint16_t>(started);
 }
@@ -159,12 +177,7 @@ void EndMidiClock() {
 }
 
 void StartFromMidiClock() {
-  if (PlaybackState.Playing) {
-    StopPlayback();
-  } else {
-    PlaybackState.CurrentStep = 0;
-    PlaybackState.RepeatCounter = 0;
-  }
+  StopPlayback();  // to step 0 of the first repetition
   TakeTempoOfMaster();
   MidiClockStartsFromTheTop();
   PlaybackState.Playing = true;

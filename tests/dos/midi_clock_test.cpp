@@ -105,14 +105,14 @@ TEST_F(MidiClockLinkTest, ThePlansReachTheOutputsPipe) {
   ASSERT_TRUE(dos::MidiClockGoesOut());
   const std::int64_t now = dos::MidiClockNow();
   dos::PostMidiClock({host::MidiClockPlan::Kind::Start, now});
-  dos::PostMidiClock({host::MidiClockPlan::Kind::Step, now, 1'000'000});
+  dos::PostMidiClock({host::MidiClockPlan::Kind::Step, now, 1'000'000, 0, true});
   dos::PostMidiClock({host::MidiClockPlan::Kind::Stop, now + 10'000'000});
   dos::StopMidiClock();  // what is planned goes out first
   Bytes got(64);
   const ssize_t n = read(reader, got.data(), got.size());
   close(reader);
   got.resize(static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
-  EXPECT_EQ(got, (Bytes{0xF2, 0, 0, 0xFA, 0xF8, 0xF8, 0xF8, 0xF8, 0xF8, 0xF8, 0xFC}));
+  EXPECT_EQ(got, (Bytes{0xF2, 0, 0, 0xFA, 0xF8, 0xF8, 0xF8, 0xF8, 0xF8, 0xF8, 0xF8, 0xFC}));
 
   setenv("KLOPF_MIDI_CLOCK_OUT", "/nonexistent/clock", 1);
   testing::internal::CaptureStderr();

@@ -43,6 +43,7 @@ std::vector<Timed> Clocks(std::int64_t from, std::int64_t spacing, int count) {
   return clocks;
 }
 
+// Timed bytes: a master's messages as planned, or a stream's pieces as they arrive.
 std::vector<Timed> Join(std::initializer_list<std::vector<Timed>> parts) {
   std::vector<Timed> all;
   for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
@@ -56,23 +57,29 @@ TEST(MidiClockScheduleTest, PlansBecomeTheMastersMessagesInTimeOrder) {
     std::vector<Timed> messages;
   };
   const std::vector<Case> cases = {
-      {"a start: the pointer at 0, Start, then the step's six clocks",
-       {{Kind::Start, 1000}, {Kind::Step, 1000, 100}},
-       Join({{{1000, {0xF2, 0, 0}}, {1000, {0xFA}}}, Clocks(1000, 100, 6)})},
+      {"a start: the pointer at 0, Start, then the run's first step: its clocks and the next step's first",
+       {{Kind::Start, 1000}, {Kind::Step, 1000, 100, 0, true}},
+       Join({{{1000, {0xF2, 0, 0}}, {1000, {0xFA}}}, Clocks(1000, 100, 7)})},
       {"a stop within a step drops the clocks from its moment on",
-       {{Kind::Step, 0, 100}, {Kind::Stop, 250}},
+       {{Kind::Step, 0, 100, 0, true}, {Kind::Stop, 250}},
        Join({Clocks(0, 100, 3), {{250, {0xFC}}}})},
       {"a resume gives the sixteenth it goes on at, 14 bits, low seven first",
-       {{Kind::Resume, 50, 0, 200}, {Kind::Step, 50, 10}},
-       Join({{{50, {0xF2, 0x48, 0x01}}, {50, {0xFB}}}, Clocks(50, 10, 6)})},
+       {{Kind::Resume, 50, 0, 200}, {Kind::Step, 50, 10, 0, true}},
+       Join({{{50, {0xF2, 0x48, 0x01}}, {50, {0xFB}}}, Clocks(50, 10, 7)})},
+      {"a later step plans the clocks after its first, which the step before planned",
+       {{Kind::Step, 0, 100, 0, true}, {Kind::Step, 600, 50}},
+       Join({Clocks(0, 100, 7), Clocks(650, 50, 6)})},
+      {"a start after the count-in's steps goes before the clock of its moment",
+       {{Kind::Step, 0, 100, 0, true}, {Kind::Start, 600}, {Kind::Step, 600, 100}},
+       Join({Clocks(0, 100, 6), {{600, {0xF2, 0, 0}}, {600, {0xFA}}}, Clocks(600, 100, 7)})},
       {"a pointer beyond 14 bits goes round",
        {{Kind::Resume, 0, 0, 16384 + 5}},
        {{0, {0xF2, 0x05, 0x00}}, {0, {0xFB}}}},
       {"a step that begins before the last one's clocks are out takes them to its start",
-       {{Kind::Step, 0, 100}, {Kind::Step, 300, 10}},
-       Join({Clocks(0, 100, 3), {{300, {0xF8}}, {300, {0xF8}}, {300, {0xF8}}}, Clocks(300, 10, 6)})},
-      {"a stop after the step's end leaves all six",
-       {{Kind::Step, 0, 100}, {Kind::Stop, 600}},
+       {{Kind::Step, 0, 100, 0, true}, {Kind::Step, 300, 10}},
+       Join({Clocks(0, 100, 3), Clocks(300, 0, 4), Clocks(310, 10, 6)})},
+      {"a stop at the step's end leaves its six and drops the next step's first",
+       {{Kind::Step, 0, 100, 0, true}, {Kind::Stop, 600}},
        Join({Clocks(0, 100, 6), {{600, {0xFC}}}})},
   };
   for (const Case& c : cases) {
@@ -86,37 +93,19 @@ TEST(MidiClockScheduleTest, PlansBecomeTheMastersMessagesInTimeOrder) {
   }
 }
 
-// A stream, in pieces with their arrival times.
-struct Piece {
-  std::int64_t at;
-  Bytes bytes;
-};
-
 struct Heard {
   host::MidiClockReader::Transport command;
   std::int64_t at;
   bool operator==(const Heard&) const = default;
 };
 
-std::vector<Heard> Feed(host::MidiClockReader& reader, const std::vector<Piece>& pieces) {
+std::vector<Heard> Feed(host::MidiClockReader& reader, const std::vector<Timed>& pieces) {
   std::vector<Heard> heard;
-  for (const Piece& piece : pieces) {
+  for (const Timed& piece : pieces) {
     reader.feed(piece.bytes.data(), piece.bytes.size(), piece.at,
                 [&](host::MidiClockReader::Transport command, std::int64_t at) { heard.push_back({command, at}); });
   }
   return heard;
-}
-
-std::vector<Piece> ClockPieces(std::int64_t from, std::int64_t spacing, int count) {
-  std::vector<Piece> pieces;
-  for (int i = 0; i < count; ++i) pieces.push_back({from + i * spacing, {0xF8}});
-  return pieces;
-}
-
-std::vector<Piece> JoinPieces(std::initializer_list<std::vector<Piece>> parts) {
-  std::vector<Piece> all;
-  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
 }
 
 constexpr std::int64_t kMs = 1'000'000;
@@ -125,30 +114,30 @@ TEST(MidiClockReaderTest, OddStreamsGiveTheirTransportAndAMeasureThatHolds) {
   using T = host::MidiClockReader::Transport;
   struct Case {
     const char* what;
-    std::vector<Piece> stream;
+    std::vector<Timed> stream;
     std::vector<Heard> heard;
     std::uint64_t clocks;
     double spacing;  // ms
   };
   const std::vector<Case> cases = {
-      {"a clock without Start: measured, nothing started", ClockPieces(0, 25 * kMs, 48), {}, 48, 25},
+      {"a clock without Start: measured, nothing started", Clocks(0, 25 * kMs, 48), {}, 48, 25},
       {"Start twice before the downbeat: one start, at the first clock after it",
-       JoinPieces({{{0, {0xFA}}, {5 * kMs, {0xFA}}}, ClockPieces(10 * kMs, 20 * kMs, 3)}),
+       Join({{{0, {0xFA}}, {5 * kMs, {0xFA}}}, Clocks(10 * kMs, 20 * kMs, 3)}),
        {{T::Start, 10 * kMs}}, 3, 20},
       {"Start while one plays: a new start at the next clock",
-       JoinPieces({ClockPieces(0, 20 * kMs, 3), {{45 * kMs, {0xFA}}}, ClockPieces(60 * kMs, 20 * kMs, 2)}),
+       Join({Clocks(0, 20 * kMs, 3), {{45 * kMs, {0xFA}}}, Clocks(60 * kMs, 20 * kMs, 2)}),
        {{T::Start, 60 * kMs}}, 5, 20},
       {"Continue, then Start before the downbeat: Start",
        {{0, {0xFB, 0xFA}}, {20 * kMs, {0xF8}}}, {{T::Start, 20 * kMs}}, 1, 0},
       {"Stop at once, and a start it cuts short never comes",
-       JoinPieces({{{0, {0xFA, 0xFC}}}, ClockPieces(20 * kMs, 20 * kMs, 2)}), {{T::Stop, 0}}, 2, 20},
+       Join({{{0, {0xFA, 0xFC}}}, Clocks(20 * kMs, 20 * kMs, 2)}), {{T::Stop, 0}}, 2, 20},
       {"running status around real-time bytes: the clocks count, the notes do not start anything",
        {{0, {0x99, 0x24, 0xF8, 0x64, 0x26}}, {20 * kMs, {0xF8, 0x50, 0xB9, 0x07, 0xF8}}, {40 * kMs, {0x64, 0xFE, 0xFF}}},
        {}, 3, 10},
       {"real-time bytes inside System Exclusive and a song position pointer",
        {{0, {0xF0, 0x7E, 0xFB, 0x01, 0xF7, 0xF2, 0x10, 0x00}}, {30 * kMs, {0xF8}}}, {{T::Continue, 30 * kMs}}, 1, 0},
       {"two seconds without a clock: measured anew",
-       JoinPieces({ClockPieces(0, 40 * kMs, 10), ClockPieces(5000 * kMs, 10 * kMs, 5)}), {}, 15, 10},
+       Join({Clocks(0, 40 * kMs, 10), Clocks(5000 * kMs, 10 * kMs, 5)}), {}, 15, 10},
   };
   for (const Case& c : cases) {
     host::MidiClockReader reader;
@@ -240,7 +229,7 @@ TEST(MidiClockOutputTest, ANamedPipeReadsTheMastersBytesInOrder) {
     ASSERT_NE(output, nullptr) << error;
     const std::int64_t t = SteadyNanos() + 20 * kMs;
     output->post({Kind::Start, t});
-    output->post({Kind::Step, t, 2 * kMs});
+    output->post({Kind::Step, t, 2 * kMs, 0, true});
     output->post({Kind::Step, t + 12 * kMs, 2 * kMs});
     output->post({Kind::Stop, t + 12 * kMs + 5 * kMs});
     EXPECT_EQ(pipe.readUntil(0xFC), expected) << (immediate ? "immediate" : "sender thread");

@@ -26,8 +26,8 @@ std::int64_t steadyNanos() {
       .count();
 }
 
-// Start and a step of six clocks 2 ms apart, planned 50 ms ahead: they arrive in order, the
-// clocks 96 frames apart at 48 kHz.
+// Start and a run's first step, its clocks 2 ms apart with the next step's first, planned 50 ms
+// ahead: they arrive in order, the clocks 96 frames apart at 48 kHz.
 TEST(JackMidiClockTest, ClockOutCarriesTheMastersBytesAtTheirFrames) {
   PrivateJackServer server(48000, 128);
   ASSERT_TRUE(server.running());
@@ -39,16 +39,16 @@ TEST(JackMidiClockTest, ClockOutCarriesTheMastersBytesAtTheirFrames) {
 
   const std::int64_t at = steadyNanos() + 50'000'000;
   output->post({Kind::Start, at});
-  output->post({Kind::Step, at, 2'000'000});
+  output->post({Kind::Step, at, 2'000'000, 0, true});
   output->post({Kind::Stop, at + 20'000'000});
-  ASSERT_TRUE(listener.waitForMidi(9));
+  ASSERT_TRUE(listener.waitForMidi(10));
   const auto events = listener.midi();
   std::vector<std::vector<std::uint8_t>> bytes;
   for (const auto& e : events) bytes.push_back(e.bytes);
-  const std::vector<std::vector<std::uint8_t>> expected = {{0xF2, 0, 0}, {0xFA}, {0xF8}, {0xF8}, {0xF8},
+  const std::vector<std::vector<std::uint8_t>> expected = {{0xF2, 0, 0}, {0xFA}, {0xF8}, {0xF8}, {0xF8}, {0xF8},
                                                            {0xF8}, {0xF8}, {0xF8}, {0xFC}};
   EXPECT_EQ(bytes, expected);
-  for (std::size_t i = 3; i < 8 && i < events.size(); ++i) {
+  for (std::size_t i = 3; i < 9 && i < events.size(); ++i) {
     // The server's estimate of its cycles' times wanders by some microseconds: a few frames.
     EXPECT_NEAR(static_cast<double>(events[i].frame - events[i - 1].frame), 96.0, 4.0) << i;
   }

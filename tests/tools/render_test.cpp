@@ -48,11 +48,15 @@ std::string slurp(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The note-ons and note-offs on channel 10 of a one-track Standard MIDI File, with their
-// absolute ticks.
-std::vector<NoteOn> noteEvents(const std::string& file) {
-  std::vector<NoteOn> found;
-  std::size_t i = 22;  // MThd (14 bytes), then MTrk and the track length
+// Every event of a one-track Standard MIDI File with its absolute tick: channel messages,
+// and the escapes (0xF7) that carry the clock's real-time and system messages.
+struct MidiEvent {
+  std::int64_t tick;
+  std::vector<std::uint8_t> bytes;
+};
+std::vector<MidiEvent> midiEvents(const std::string& file) {
+  std::vector<MidiEvent> found;
+  std::size_t i = 22;
   std::int64_t tick = 0;
   auto variable = [&] {
     std::uint32_t v = 0;
@@ -66,14 +70,24 @@ std::vector<NoteOn> noteEvents(const std::string& file) {
   while (i < file.size()) {
     tick += variable();
     const auto status = static_cast<std::uint8_t>(file.at(i++));
-    if (status == 0xFF) {
-      ++i;  // the meta event's type
-      i += variable();
-    } else {
-      const int a = static_cast<std::uint8_t>(file.at(i)), b = static_cast<std::uint8_t>(file.at(i + 1));
-      i += 2;
-      if (status == 0x99 || status == 0x89) found.push_back({tick, a, b, status == 0x99});
-    }
+    std::size_t length = (status & 0xE0) == 0xC0 ? 1 : 2;
+    if (status == 0xFF) ++i;
+    if (status >= 0xF0) length = variable();
+    std::vector<std::uint8_t> bytes;
+    if (status < 0xF0) bytes.push_back(status);
+    for (std::size_t k = 0; k < length; ++k) bytes.push_back(static_cast<std::uint8_t>(file.at(i++)));
+    if (status != 0xFF) found.push_back({tick, bytes});
+  }
+  return found;
+}
+
+// The note-ons and note-offs on channel 10 of a one-track Standard MIDI File, with their
+// absolute ticks.
+std::vector<NoteOn> noteEvents(const std::string& file) {
+  std::vector<NoteOn> found;
+  for (const MidiEvent& e : midiEvents(file)) {
+    const std::uint8_t status = e.bytes[0];
+    if (e.bytes.size() == 3 && (status == 0x99 || status == 0x89)) found.push_back({e.tick, e.bytes[1], e.bytes[2], status == 0x99});
   }
   return found;
 }
@@ -449,39 +463,6 @@ TEST_F(RenderTest, RefusalsGiveOneLineAndExitCode2AndLeaveNoFile) {
     EXPECT_EQ(names(), before) << c.arguments;  // no output, no temporary file
     EXPECT_TRUE(fs::is_empty(dir / "sub"));
   }
-}
-
-// Every event of a one-track Standard MIDI File with its absolute tick: channel messages,
-// and the escapes (0xF7) that carry the clock's real-time and system messages.
-struct MidiEvent {
-  std::int64_t tick;
-  std::vector<std::uint8_t> bytes;
-};
-std::vector<MidiEvent> midiEvents(const std::string& file) {
-  std::vector<MidiEvent> found;
-  std::size_t i = 22;
-  std::int64_t tick = 0;
-  auto variable = [&] {
-    std::uint32_t v = 0;
-    std::uint8_t b;
-    do {
-      b = static_cast<std::uint8_t>(file.at(i++));
-      v = (v << 7) | (b & 0x7F);
-    } while (b & 0x80);
-    return v;
-  };
-  while (i < file.size()) {
-    tick += variable();
-    const auto status = static_cast<std::uint8_t>(file.at(i++));
-    std::size_t length = (status & 0xE0) == 0xC0 ? 1 : 2;
-    if (status == 0xFF) ++i;
-    if (status >= 0xF0) length = variable();
-    std::vector<std::uint8_t> bytes;
-    if (status < 0xF0) bytes.push_back(status);
-    for (std::size_t k = 0; k < length; ++k) bytes.push_back(static_cast<std::uint8_t>(file.at(i++)));
-    if (status != 0xFF) found.push_back({tick, bytes});
-  }
-  return found;
 }
 
 // --clock: the pointer and Start before the first step, six clocks a step on the straight

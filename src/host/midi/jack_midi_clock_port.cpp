@@ -1,12 +1,12 @@
 // The clock through JACK: a port "clock_out" of the client "klopf". The sender hands a message
-// over two periods before its time; the server's cycle puts it at the frame of its time, or at
-// the start of the cycle where it comes late, never before the one it followed.
+// over two periods before its time; the server's cycle puts it at the frame of its time.
 
 #include <jack/midiport.h>
 
 #include <algorithm>
 
 #include "host/jack/jack_client.h"
+#include "host/midi/jack_timed_midi.h"
 #include "host/midi/midi_clock_port.h"
 #include "host/realtime/timed_bytes_ring.h"
 
@@ -40,20 +40,7 @@ class JackMidiClockPort : public MidiClockPort, private JackPortUser {
 
  private:
   // JACK's real-time thread: what falls in this cycle, each at its frame.
-  void processCycle(const JackCycle& cycle) override {
-    void* buffer = jack_port_get_buffer(port_, cycle.frames);
-    jack_midi_clear_buffer(buffer);
-    std::int64_t frame = 0;
-    std::int64_t due = 0;
-    std::size_t count = 0;
-    while (ring_.front(due, count)) {
-      frame = std::max(frame, cycle.frameOfTime(due));
-      if (frame >= cycle.frames) return;
-      jack_midi_data_t* space = jack_midi_event_reserve(buffer, static_cast<jack_nframes_t>(frame), count);
-      if (space == nullptr) return;  // the cycle's buffer is full: the rest in the next
-      ring_.pop(due, space, count);
-    }
-  }
+  void processCycle(const JackCycle& cycle) override { writeDueMidiEvents(port_, cycle, ring_); }
 
   std::shared_ptr<JackClient> client_;
   jack_port_t* port_ = nullptr;

@@ -11,6 +11,16 @@ void MidiClockSchedule::push(std::int64_t at, std::initializer_list<std::uint8_t
   planned_.push_back(message);
 }
 
+void MidiClockSchedule::insert(std::int64_t at, std::initializer_list<std::uint8_t> bytes) {
+  TimedMidiMessage message;
+  message.at = at;
+  for (std::uint8_t byte : bytes) message.bytes[message.count++] = byte;
+  const auto later = std::find_if(planned_.begin(), planned_.end(), [&](const TimedMidiMessage& m) {
+    return m.at > at || (m.at == at && m.bytes[0] == kTimingClock);
+  });
+  planned_.insert(later, message);
+}
+
 void MidiClockSchedule::bringForwardTo(std::int64_t at) {
   for (TimedMidiMessage& message : planned_) message.at = std::min(message.at, at);
 }
@@ -20,19 +30,17 @@ void MidiClockSchedule::add(const MidiClockPlan& plan) {
     case MidiClockPlan::Kind::Step: {
       bringForwardTo(plan.at);
       const std::int64_t spacing = std::max<std::int64_t>(plan.spacing, 0);
-      for (int i = 0; i < kClocksPerStep; ++i) push(plan.at + i * spacing, {kTimingClock});
+      for (int i = plan.firstClock ? 0 : 1; i <= kClocksPerStep; ++i) push(plan.at + i * spacing, {kTimingClock});
       break;
     }
     case MidiClockPlan::Kind::Start:
-      bringForwardTo(plan.at);
-      push(plan.at, {kSongPosition, 0, 0});
-      push(plan.at, {kStart});
+      insert(plan.at, {kSongPosition, 0, 0});
+      insert(plan.at, {kStart});
       break;
     case MidiClockPlan::Kind::Resume: {
-      bringForwardTo(plan.at);
       const unsigned position = plan.position & 0x3FFFu;  // the pointer holds 14 bits
-      push(plan.at, {kSongPosition, static_cast<std::uint8_t>(position & 0x7F), static_cast<std::uint8_t>(position >> 7)});
-      push(plan.at, {kContinue});
+      insert(plan.at, {kSongPosition, static_cast<std::uint8_t>(position & 0x7F), static_cast<std::uint8_t>(position >> 7)});
+      insert(plan.at, {kContinue});
       break;
     }
     case MidiClockPlan::Kind::Stop:
