@@ -14,9 +14,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,18 +24,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app/klopf_program.h"
 #include "devices/device_access.h"
+#include "host/realtime/thread_timeliness.h"
 #include "program_run.h"
 #include "support/audio_analysis.h"
 #include "support/wav_reader.h"
-#include "tv/event.h"
 
 namespace {
 
@@ -71,6 +66,7 @@ int main(int argc, char** argv) {
   std::vector<Arrival> arrivals;
   std::atomic<bool> reading{true};
   std::thread listener([&] {
+    host::tuneThreadForTimeliness();  // a receiver's input runs real-time where it may, as this one does
     pollfd descriptor{reader, POLLIN, 0};
     while (reading.load()) {
       if (poll(&descriptor, 1, 100) <= 0) continue;
@@ -82,32 +78,10 @@ int main(int argc, char** argv) {
   });
 
   std::int64_t soundOnHost = 0;  // the host's time of emulated time 0, plus the sink's lead
-  std::vector<pid_t> loops;
-  {
-    bench::ProgramDirectory directory("FM");
-    bench::MakeBassOnlyStartBar();
-    pc::Machine& machine = bench::SwitchOnMachine(pc::ClockMode::Real, "wav:" + wavPath);
+  const int exitCode = bench::PlayBassOnlyBar(wavPath, kFasterKeys, busy, seconds, [&](pc::Machine& machine) {
     soundOnHost = machine.hostTimeOf(0) + machine.soundLead();
-    std::thread user([&] {
-      bench::WaitForDesktop(machine);
-      for (int i = 0; i < kFasterKeys; ++i) {
-        bench::TypeKey(machine, kbGrayPlus);
-        std::this_thread::sleep_for(5ms);
-      }
-      loops = bench::StartBusyLoops(busy);
-      std::this_thread::sleep_for(200ms);
-      bench::TypeKey(machine, kbF2);
-      std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-      bench::TypeKey(machine, kbAltX);
-      std::this_thread::sleep_for(1s);
-      bench::TypeKey(machine, kbEnter);
-    });
-    const int exitCode = RunKlopf();
-    user.join();
-    bench::StopBusyLoops(loops);
-    devices::UseMachine(nullptr);
-    if (exitCode != 0) std::printf("  [exit code %d]\n", exitCode);
-  }
+  });
+  if (exitCode != 0) std::printf("  [exit code %d]\n", exitCode);
   std::this_thread::sleep_for(300ms);
   reading.store(false);
   listener.join();
@@ -148,6 +122,12 @@ int main(int argc, char** argv) {
               "%zu of %zu more than 1 ms off  [goal: std dev < 0.2, none > 1 ms]\n",
               mean, kNominalSpacingMs, kStepMs / 6, std::sqrt(variance / static_cast<double>(spacing.size())), worst,
               offByMoreThan1, spacing.size());
+
+  // Where the sound's own steps stood more than 1 ms off their time (the program woke late by
+  // more than the emulated clock lets it trail): the clock follows them there.
+  std::size_t lateSteps = 0;
+  for (std::size_t k = 1; k < onsets.size(); ++k) lateSteps += std::fabs((onsets[k] - onsets[k - 1]) / perMs - kStepMs) > 1.0;
+  std::printf("steps in the sound more than 1 ms off their time: %zu of %zu\n", lateSteps, onsets.size() - 1);
 
   // Step k's onset in the sound against clock 6k: the first stroke is step 0.
   const auto onsetOnHost = [&](std::size_t k) { return static_cast<double>(soundOnHost) + onsets[k] / perMs * 1e6; };

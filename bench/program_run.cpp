@@ -15,9 +15,11 @@
 #include <sstream>
 #include <string>
 
+#include "app/klopf_program.h"
 #include "devices/device_access.h"
 #include "dos/program_path.h"
 #include "pc/keyboard.h"
+#include "tv/event.h"
 
 namespace bench {
 
@@ -96,6 +98,34 @@ void MakeBassOnlyStartBar() {
     line = end + 2;
   }
   std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+int PlayBassOnlyBar(const std::string& wavPath, int fasterKeys, int busy, double seconds,
+                    const std::function<void(pc::Machine&)>& switchedOn) {
+  ProgramDirectory directory("FM");
+  MakeBassOnlyStartBar();
+  pc::Machine& machine = SwitchOnMachine(pc::ClockMode::Real, "wav:" + wavPath);
+  if (switchedOn) switchedOn(machine);
+  std::vector<pid_t> loops;
+  std::thread user([&] {
+    WaitForDesktop(machine);
+    for (int i = 0; i < fasterKeys; ++i) {
+      TypeKey(machine, kbGrayPlus);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    loops = StartBusyLoops(busy);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    TypeKey(machine, kbF2);
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    TypeKey(machine, kbAltX);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    TypeKey(machine, kbEnter);
+  });
+  const int exitCode = RunKlopf();
+  user.join();
+  StopBusyLoops(loops);
+  devices::UseMachine(nullptr);
+  return exitCode;
 }
 
 std::vector<pid_t> StartBusyLoops(int count) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,13 @@ void WaitForDesktop(pc::Machine& machine);
 // hi-hat: both probability rows 99 (the bass drum wins every step, no snare beside it), so
 // that the strokes are alike and found in the audio to a fraction of a sample.
 void MakeBassOnlyStartBar();
+
+// The whole program in FM with its sound going to `wavPath` on the real-time clock, playing
+// the bass-only start bar for `seconds` as a user does: grey + `fasterKeys` times once the
+// desktop is up, then `busy` busy loops started, F2, and at the end Alt-X and Return.
+// `switchedOn` sees the machine before the program runs. Gives the program's exit code.
+int PlayBassOnlyBar(const std::string& wavPath, int fasterKeys, int busy, double seconds,
+                    const std::function<void(pc::Machine&)>& switchedOn = {});
 
 // Busy loops beside the program: child processes at its own priority, as `stress --cpu`
 // makes them; stopped and reaped by StopBusyLoops.

@@ -13,8 +13,6 @@
 //
 // usage: bench_realtime_stroke_spacing [SECONDS [BUSY]]   (defaults 20 and 6)
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,22 +21,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "app/klopf_program.h"
 #include "devices/device_access.h"
 #include "program_run.h"
 #include "support/audio_analysis.h"
 #include "support/wav_reader.h"
-#include "tv/event.h"
 
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr double kStrokeMs = 84.0;
 constexpr double kGoalMs = 0.05;
@@ -47,28 +38,7 @@ constexpr int kFasterKeys = 70;  // grey + presses from the start tempo 80 reach
 // Plays and returns the WAV file's path.
 std::string PlayToWav(double seconds, int busy) {
   const std::string path = (std::filesystem::temp_directory_path() / "klopf-bench-stroke-spacing.wav").string();
-  bench::ProgramDirectory directory("FM");
-  bench::MakeBassOnlyStartBar();
-  pc::Machine& machine = bench::SwitchOnMachine(pc::ClockMode::Real, "wav:" + path);
-  std::vector<pid_t> loops;
-  std::thread user([&] {
-    bench::WaitForDesktop(machine);
-    for (int i = 0; i < kFasterKeys; ++i) {
-      bench::TypeKey(machine, kbGrayPlus);
-      std::this_thread::sleep_for(5ms);
-    }
-    loops = bench::StartBusyLoops(busy);
-    std::this_thread::sleep_for(200ms);
-    bench::TypeKey(machine, kbF2);
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    bench::TypeKey(machine, kbAltX);
-    std::this_thread::sleep_for(1s);
-    bench::TypeKey(machine, kbEnter);
-  });
-  const int exitCode = RunKlopf();
-  user.join();
-  bench::StopBusyLoops(loops);
-  devices::UseMachine(nullptr);
+  const int exitCode = bench::PlayBassOnlyBar(path, kFasterKeys, busy, seconds);
   if (exitCode != 0) std::printf("  [exit code %d]\n", exitCode);
   return path;
 }
