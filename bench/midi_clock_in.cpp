@@ -33,8 +33,6 @@
 #include "devices/device_access.h"
 #include "host/realtime/thread_timeliness.h"
 #include "program_run.h"
-#include "support/audio_analysis.h"
-#include "support/wav_reader.h"
 #include "tv/event.h"
 
 namespace {
@@ -138,13 +136,8 @@ int main(int argc, char** argv) {
   }
   unlink(pipePath.c_str());
 
-  const testing_support::Wav wav = testing_support::readWav(wavPath);
+  const std::vector<double> rises = bench::StrokeOnsetsMs(wavPath, 60e3 / kFirstTempo / 4, 50);
   std::filesystem::remove(wavPath);
-  const double perMs = wav.sampleRate / 1000.0;
-  float peak = 0;
-  for (float s : wav.samples) peak = std::max(peak, std::fabs(s));
-  const std::vector<double> rises =
-      peak > 0 ? testing_support::strokeOnsets(wav.samples, peak * 0.05f, 60e3 / kFirstTempo / 4 * perMs, 480, 2400) : std::vector<double>{};
   std::printf("MIDI clock in: %d quarter notes at %.1f, then %d at %.1f BPM, beside %d busy loops: %zu beats written, "
               "%zu steps in the sound\n",
               quarters, kFirstTempo, quarters, kSecondTempo, busy, beats.size(), rises.size());
@@ -168,7 +161,7 @@ int main(int argc, char** argv) {
   std::vector<double> played, heard;
   std::vector<double> settledOffsets;
   for (std::size_t k = 0; k < beats.size() && 4 * k < rises.size(); ++k) {
-    const double onset = static_cast<double>(soundOnHost) + rises[4 * k] / perMs * 1e6;
+    const double onset = static_cast<double>(soundOnHost) + rises[4 * k] * 1e6;
     const double offset = (onset - static_cast<double>(beats[k])) / 1e6;
     played.push_back(offset);
     const bool afterChangeSettles = beats[k] > change && beats[k] < change + static_cast<std::int64_t>(2 * secondQuarter);

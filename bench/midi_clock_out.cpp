@@ -31,8 +31,6 @@
 #include "devices/device_access.h"
 #include "host/realtime/thread_timeliness.h"
 #include "program_run.h"
-#include "support/audio_analysis.h"
-#include "support/wav_reader.h"
 
 namespace {
 
@@ -94,20 +92,17 @@ int main(int argc, char** argv) {
     if (a.byte == 0xFA) started = true;
     if (a.byte == 0xF8 && started) clocks.push_back(a.at);
   }
-  const testing_support::Wav wav = testing_support::readWav(wavPath);
-  float peak = 0;
-  for (float s : wav.samples) peak = std::max(peak, std::fabs(s));
-  const double perMs = wav.sampleRate / 1000.0;
-  const std::vector<double> onsets =
-      peak > 0 ? testing_support::strokeOnsets(wav.samples, peak * 0.05f, kStepMs * perMs) : std::vector<double>{};
+  const std::vector<double> onsets = bench::StrokeOnsetsMs(wavPath, kStepMs);
   std::filesystem::remove(wavPath);
   std::printf("MIDI clock out, tempo 120, %.0f s beside %d busy loops: %zu clocks after Start read from the pipe, "
               "%zu steps in the sound\n",
               seconds, busy, clocks.size(), onsets.size());
   if (clocks.size() < 100 || onsets.size() < 17) return 1;
 
+  // The run's first clock goes out once the program has taken F2 and planned the step, which
+  // sounds from the key's moment: it comes late by that time, and is left out of the spacing.
   std::vector<double> spacing;
-  for (std::size_t i = 1; i < clocks.size(); ++i) spacing.push_back(static_cast<double>(clocks[i] - clocks[i - 1]) / 1e6);
+  for (std::size_t i = 2; i < clocks.size(); ++i) spacing.push_back(static_cast<double>(clocks[i] - clocks[i - 1]) / 1e6);
   double mean = 0;
   for (double s : spacing) mean += s;
   mean /= static_cast<double>(spacing.size());
@@ -126,23 +121,24 @@ int main(int argc, char** argv) {
   // Where the sound's own steps stood more than 1 ms off their time (the program woke late by
   // more than the emulated clock lets it trail): the clock follows them there.
   std::size_t lateSteps = 0;
-  for (std::size_t k = 1; k < onsets.size(); ++k) lateSteps += std::fabs((onsets[k] - onsets[k - 1]) / perMs - kStepMs) > 1.0;
-  std::printf("steps in the sound more than 1 ms off their time: %zu of %zu\n", lateSteps, onsets.size() - 1);
+  for (std::size_t k = 2; k < onsets.size(); ++k) lateSteps += std::fabs(onsets[k] - onsets[k - 1] - kStepMs) > 1.0;
+  std::printf("steps in the sound more than 1 ms off their time: %zu of %zu\n", lateSteps, onsets.size() - 2);
 
   // Step k's onset in the sound against clock 6k: the first stroke is step 0.
-  const auto onsetOnHost = [&](std::size_t k) { return static_cast<double>(soundOnHost) + onsets[k] / perMs * 1e6; };
+  const auto onsetOnHost = [&](std::size_t k) { return static_cast<double>(soundOnHost) + onsets[k] * 1e6; };
   std::vector<double> offsets;
   for (std::size_t k = 0; k < onsets.size() && 6 * k < clocks.size(); ++k) {
     offsets.push_back((static_cast<double>(clocks[6 * k]) - onsetOnHost(k)) / 1e6);
   }
   double worstOffset = 0;
-  for (double o : offsets) worstOffset = std::max(worstOffset, std::fabs(o));
+  for (std::size_t k = 1; k < offsets.size(); ++k) worstOffset = std::max(worstOffset, std::fabs(offsets[k]));
   const std::size_t tenth = offsets.size() / 10;
   double early = 0, late = 0;
   for (std::size_t k = 0; k < tenth; ++k) early += offsets[k] / static_cast<double>(tenth);
   for (std::size_t k = offsets.size() - tenth; k < offsets.size(); ++k) late += offsets[k] / static_cast<double>(tenth);
-  std::printf("clock 96 minus step 16's onset in the sound: %+.3f ms; every step's clock minus its onset: worst %.3f ms "
-              "over %zu steps; mean of the first tenth %+.3f ms, of the last %+.3f ms (drift %+.3f ms)  [goal: within 1 ms]\n",
+  std::printf("the run's first clock minus its step's onset: %+.3f ms (the program taking F2)\n", offsets[0]);
+  std::printf("clock 96 minus step 16's onset in the sound: %+.3f ms; every later step's clock minus its onset: worst %.3f "
+              "ms over %zu steps; mean of the first tenth %+.3f ms, of the last %+.3f ms (drift %+.3f ms)  [goal: within 1 ms]\n",
               offsets[16], worstOffset, offsets.size(), early, late, late - early);
   return 0;
 }

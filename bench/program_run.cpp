@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,8 @@
 #include "devices/device_access.h"
 #include "dos/program_path.h"
 #include "pc/keyboard.h"
+#include "support/audio_analysis.h"
+#include "support/wav_reader.h"
 #include "tv/event.h"
 
 namespace bench {
@@ -126,6 +129,18 @@ int PlayBassOnlyBar(const std::string& wavPath, int fasterKeys, int busy, double
   StopBusyLoops(loops);
   devices::UseMachine(nullptr);
   return exitCode;
+}
+
+std::vector<double> StrokeOnsetsMs(const std::string& wavPath, double spacingMs, double searchMs) {
+  const testing_support::Wav wav = testing_support::readWav(wavPath);
+  float peak = 0;
+  for (float s : wav.samples) peak = std::max(peak, std::fabs(s));
+  if (peak == 0) return {};
+  const double perMs = wav.sampleRate / 1000.0;
+  std::vector<double> onsets = testing_support::strokeOnsets(wav.samples, peak * 0.05f, spacingMs * perMs, 480,
+                                                             static_cast<long>(searchMs * perMs));
+  for (double& onset : onsets) onset /= perMs;
+  return onsets;
 }
 
 std::vector<pid_t> StartBusyLoops(int count) {

@@ -52,6 +52,11 @@ void MakeBassOnlyStartBar();
 int PlayBassOnlyBar(const std::string& wavPath, int fasterKeys, int busy, double seconds,
                     const std::function<void(pc::Machine&)>& switchedOn = {});
 
+// The onsets of the like strokes in a WAV file (testing_support::strokeOnsets: the first, from
+// silence, the pattern of the others, each looked for within `searchMs` of where the spacing
+// before it points), in milliseconds from the file's start; none in a silent file.
+std::vector<double> StrokeOnsetsMs(const std::string& wavPath, double spacingMs, double searchMs = 20);
+
 // Busy loops beside the program: child processes at its own priority, as `stress --cpu`
 // makes them; stopped and reaped by StopBusyLoops.
 std::vector<pid_t> StartBusyLoops(int count);

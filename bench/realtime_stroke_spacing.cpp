@@ -26,8 +26,6 @@
 
 #include "devices/device_access.h"
 #include "program_run.h"
-#include "support/audio_analysis.h"
-#include "support/wav_reader.h"
 
 namespace {
 
@@ -44,19 +42,14 @@ std::string PlayToWav(double seconds, int busy) {
 }
 
 void Report(const char* label, const std::string& path) {
-  const testing_support::Wav wav = testing_support::readWav(path);
-  float peak = 0;
-  for (float s : wav.samples) peak = std::max(peak, std::fabs(s));
-  const double perMs = wav.sampleRate / 1000.0;
-  const std::vector<double> found =
-      peak > 0 ? testing_support::strokeOnsets(wav.samples, peak * 0.05f, kStrokeMs * perMs) : std::vector<double>{};
+  const std::vector<double> found = bench::StrokeOnsetsMs(path, kStrokeMs);
   if (found.size() < 4) {
-    std::printf("%-22s %zu strokes found (peak %.3f): nothing to measure\n", label, found.size(), peak);
+    std::printf("%-22s %zu strokes found: nothing to measure\n", label, found.size());
     return;
   }
   // The first stroke follows the key that started playback, the later ones the waits before them.
   std::vector<double> spacing;
-  for (std::size_t i = 2; i < found.size(); ++i) spacing.push_back((found[i] - found[i - 1]) / perMs);
+  for (std::size_t i = 2; i < found.size(); ++i) spacing.push_back(found[i] - found[i - 1]);
   std::vector<double> sorted = spacing;
   std::sort(sorted.begin(), sorted.end());
   const auto offGoal = std::count_if(spacing.begin(), spacing.end(),
