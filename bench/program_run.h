@@ -4,9 +4,13 @@
 // entered for its lifetime; the PC switched on; keys typed into it as its keyboard controller
 // types them.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "pc/machine.h"
 
@@ -39,5 +43,27 @@ void QuitTheProgram(pc::Machine& machine);
 // Types a key (a PC key code, tv/event.h): into the keyboard buffer, with the keyboard's interrupt. From any thread, or
 // from a scheduler callback with `locked` (the bus lock is held there already).
 void TypeKey(pc::Machine& machine, std::uint16_t code, bool locked = false);
+
+// Bar 014 of the scratch program directory's bar file made a bass drum on every step without
+// hi-hat: both probability rows 99 (the bass drum wins every step, no snare beside it), so
+// that the strokes are alike and found in the audio to a fraction of a sample.
+void MakeBassOnlyStartBar();
+
+// The whole program in FM with its sound going to `wavPath` on the real-time clock, playing
+// the bass-only start bar for `seconds` as a user does: grey + `fasterKeys` times once the
+// desktop is up, then `busy` busy loops started, F2, and at the end Alt-X and Return.
+// `switchedOn` sees the machine before the program runs. Gives the program's exit code.
+int PlayBassOnlyBar(const std::string& wavPath, int fasterKeys, int busy, double seconds,
+                    const std::function<void(pc::Machine&)>& switchedOn = {});
+
+// The onsets of the like strokes in a WAV file (testing_support::strokeOnsets: the first, from
+// silence, the pattern of the others, each looked for within `searchMs` of where the spacing
+// before it points), in milliseconds from the file's start; none in a silent file.
+std::vector<double> StrokeOnsetsMs(const std::string& wavPath, double spacingMs, double searchMs = 20);
+
+// Busy loops beside the program: child processes at its own priority, as `stress --cpu`
+// makes them; stopped and reaped by StopBusyLoops.
+std::vector<pid_t> StartBusyLoops(int count);
+void StopBusyLoops(const std::vector<pid_t>& children);
 
 }  // namespace bench

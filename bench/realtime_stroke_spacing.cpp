@@ -13,8 +13,6 @@
 //
 // usage: bench_realtime_stroke_spacing [SECONDS [BUSY]]   (defaults 20 and 6)
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,114 +21,35 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "app/klopf_program.h"
 #include "devices/device_access.h"
 #include "program_run.h"
-#include "support/audio_analysis.h"
-#include "support/wav_reader.h"
-#include "tv/event.h"
 
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr double kStrokeMs = 84.0;
 constexpr double kGoalMs = 0.05;
 constexpr int kFasterKeys = 70;  // grey + presses from the start tempo 80 reach 220
 
-// Bar 014 of the scratch copy: both probability rows 99 (the bass drum wins every step, no
-// snare is rolled beside it) and no hi-hat mark.
-void MakeBassOnlyStartBar() {
-  std::filesystem::path file;
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path())) {
-    std::string name = entry.path().filename().string();
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (name == "config.tkt") file = entry.path();
-  }
-  std::stringstream read;
-  read << std::ifstream(file, std::ios::binary).rdbuf();
-  std::string text = read.str();
-  const std::size_t bar = text.find("014  15 ");
-  if (bar == std::string::npos) {
-    std::fprintf(stderr, "bench: bar 014 not found in %s\n", file.c_str());
-    std::exit(1);
-  }
-  std::size_t line = bar;
-  for (int row = 0; row < 3; ++row) {
-    const std::size_t end = text.find('\r', line);
-    for (std::size_t i = line + 8; i < end; ++i) text[i] = row < 2 ? '9' : ' ';
-    line = end + 2;
-  }
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
-
-std::vector<pid_t> StartBusyLoops(int count) {
-  std::vector<pid_t> children;
-  for (int i = 0; i < count; ++i) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-      volatile std::uint64_t spin = 0;
-      for (;;) spin = spin + 1;
-    }
-    if (pid > 0) children.push_back(pid);
-  }
-  return children;
-}
-
-void StopBusyLoops(const std::vector<pid_t>& children) {
-  for (pid_t pid : children) kill(pid, SIGKILL);
-  for (pid_t pid : children) waitpid(pid, nullptr, 0);
-}
-
 // Plays and returns the WAV file's path.
 std::string PlayToWav(double seconds, int busy) {
   const std::string path = (std::filesystem::temp_directory_path() / "klopf-bench-stroke-spacing.wav").string();
-  bench::ProgramDirectory directory("FM");
-  MakeBassOnlyStartBar();
-  pc::Machine& machine = bench::SwitchOnMachine(pc::ClockMode::Real, "wav:" + path);
-  std::vector<pid_t> loops;
-  std::thread user([&] {
-    bench::WaitForDesktop(machine);
-    for (int i = 0; i < kFasterKeys; ++i) {
-      bench::TypeKey(machine, kbGrayPlus);
-      std::this_thread::sleep_for(5ms);
-    }
-    loops = StartBusyLoops(busy);
-    std::this_thread::sleep_for(200ms);
-    bench::TypeKey(machine, kbF2);
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    bench::TypeKey(machine, kbAltX);
-    std::this_thread::sleep_for(1s);
-    bench::TypeKey(machine, kbEnter);
-  });
-  const int exitCode = RunKlopf();
-  user.join();
-  StopBusyLoops(loops);
-  devices::UseMachine(nullptr);
+  const int exitCode = bench::PlayBassOnlyBar(path, kFasterKeys, busy, seconds);
   if (exitCode != 0) std::printf("  [exit code %d]\n", exitCode);
   return path;
 }
 
 void Report(const char* label, const std::string& path) {
-  const testing_support::Wav wav = testing_support::readWav(path);
-  float peak = 0;
-  for (float s : wav.samples) peak = std::max(peak, std::fabs(s));
-  const double perMs = wav.sampleRate / 1000.0;
-  const std::vector<double> found =
-      peak > 0 ? testing_support::strokeOnsets(wav.samples, peak * 0.05f, kStrokeMs * perMs) : std::vector<double>{};
+  const std::vector<double> found = bench::StrokeOnsetsMs(path, kStrokeMs);
   if (found.size() < 4) {
-    std::printf("%-22s %zu strokes found (peak %.3f): nothing to measure\n", label, found.size(), peak);
+    std::printf("%-22s %zu strokes found: nothing to measure\n", label, found.size());
     return;
   }
   // The first stroke follows the key that started playback, the later ones the waits before them.
   std::vector<double> spacing;
-  for (std::size_t i = 2; i < found.size(); ++i) spacing.push_back((found[i] - found[i - 1]) / perMs);
+  for (std::size_t i = 2; i < found.size(); ++i) spacing.push_back(found[i] - found[i - 1]);
   std::vector<double> sorted = spacing;
   std::sort(sorted.begin(), sorted.end());
   const auto offGoal = std::count_if(spacing.begin(), spacing.end(),

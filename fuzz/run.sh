@@ -25,6 +25,7 @@ declare -A seeds=(
   [port_script_fuzzer]="$here/seeds/port_script/* $root/tools/demo/*.portscript $root/tests/sound_hardware/*.portscript"
   [song_file_fuzzer]="$program/*.sng $program/*.SNG $here/seeds/song_file/*"
   [midi_input_fuzzer]="$here/seeds/midi_input/*"
+  [midi_clock_reader_fuzzer]="$here/seeds/midi_clock_reader/*"
   [gif_file_fuzzer]="$program/*.gif $program/*.GIF"
   [practice_settings_fuzzer]="$here/seeds/practice_settings/*"
   [practice_log_fuzzer]="$here/seeds/practice_log/*"

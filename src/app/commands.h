@@ -31,6 +31,10 @@ enum : std::uint16_t {
   cmEditSong = 231,
   cmPlaySong = 232,
   cmNewSong = 233,
+  // A MIDI clock master's transport (playback/midi_clock_playback.h): no menu item, no text.
+  cmClockStart = 240,
+  cmClockGoOn = 241,
+  cmClockStop = 242,
   cmHelpGeneral = 2000,
   cmHelpEditBar = 2001,
   cmHelpRecord = 2002,

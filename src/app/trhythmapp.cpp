@@ -30,7 +30,9 @@
 #include "dos/dos_console.h"
 #include "dos/dos_exit.h"
 #include "dos/dos_random.h"
+#include "dos/midi_clock.h"
 #include "text/cp437.h"
+#include "playback/midi_clock_playback.h"
 #include "playback/millisecond_timer.h"
 #include "playback/playback_commands.h"
 #include "playback/tbar_player.h"
@@ -112,6 +114,7 @@ TRhythmApp::TRhythmApp() {
   StartSoundModeDevices();
   StartDrumPads();
   ListenForPractice();
+  dos::StartMidiClock({kKeyClockStart, kKeyClockGoOn, kKeyClockStop});
 }
 
 TRhythmApp::~TRhythmApp() { shutDown(); }
@@ -126,6 +129,7 @@ void TRhythmApp::shutDown() {
     PlaybackState.Playing = false;
     DelayMs(kDestructorPauseMs);
   }
+  EndMidiClock();
   StopSoundModeDevices();  // MIDI notes off first; the card's output is switched off below too
   MillisecondTimer.StepCountdown = 0;
   BarIndex.reset();
@@ -154,7 +158,10 @@ std::unique_ptr<TStatusLine> TRhythmApp::initStatusLine(TRect bounds) {
                   // ones do, and Alt-F3 closes the focused text window (the framework's own key;
                   // it is enabled only while a window that can be closed is focused).
                   TStatusItem("", kbMainPlus, cmFaster) + TStatusItem("", kbMainMinus, cmSlower) +
-                  TStatusItem("", kbAltF3, cmClose));
+                  TStatusItem("", kbAltF3, cmClose) +
+                  // A MIDI clock master's Start, Continue and Stop, typed by the clock's input.
+                  TStatusItem("", kKeyClockStart, cmClockStart) + TStatusItem("", kKeyClockGoOn, cmClockGoOn) +
+                  TStatusItem("", kKeyClockStop, cmClockStop));
 }
 
 std::unique_ptr<TMenuBar> TRhythmApp::initMenuBar(TRect bounds) {
@@ -206,6 +213,7 @@ bool TRhythmApp::restsUntilInput() const { return !PlaybackState.Playing; }
 void TRhythmApp::stopPlayback() {
   PlaybackState.Playing = false;
   EndPracticeSession(false);
+  MidiClockStops(true);
 }
 
 bool TRhythmApp::PlaybackDialog(bool titleOptions) {
@@ -254,6 +262,9 @@ bool TRhythmApp::dispatch(std::uint16_t command) {
       PracticeDrumKey(kbF10, PlaybackState.Playing);
       HitSnare();
       break;
+    case cmClockStart: StartFromMidiClock(); break;
+    case cmClockGoOn: GoOnFromMidiClock(); break;
+    case cmClockStop: StopFromMidiClock(); break;
     case cmSaveBar:
       if (RefusedByLessonRule(command)) break;
       SaveRolledBarAs(*player_);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "devices/device_access.h"
+#include "dos/midi_clock.h"
 
 namespace dos {
 namespace {
@@ -27,6 +28,7 @@ bool StartMidiKeys(const MidiNoteKeys& keys, std::function<bool()> keysSound) {
   pc::MidiKeyLink* reader = newLink.get();
   auto input = host::makeMidiInput(setting, [reader](const std::uint8_t* bytes, std::size_t count, std::int64_t at) {
     reader->bytesArrived(bytes, count, at);
+    ShareMidiInputBytes(bytes, count, at);  // a clock read from the same input
   });
   if (!input) return false;
   newLink->listenTo(std::move(input));

@@ -229,6 +229,14 @@ EmuTime Machine::atHostTime(std::int64_t monotonicNanos) {
   return std::clamp<EmuTime>(monotonicNanos - hostEpoch_, 0, present);
 }
 
+EmuTime Machine::soundLead() const {
+  if (isVirtual()) return 0;
+  // A fed sink (a file, nothing) takes the sound as it is mixed.
+  const host::PulledAudioSink* device = sink_->pulled();
+  const int frames = device != nullptr ? device->latencyFrames() : 0;
+  return kMaxLag + EmuTime{frames} * kNanosPerSecond / host::Mixer::kSampleRate;
+}
+
 // Events held back for a sleeper are its own: raised by another thread they would come all at
 // once, and every tick but the first would find its request still pending and be lost.
 void Machine::runDueEvents(EmuTime upTo) {

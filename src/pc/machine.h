@@ -115,6 +115,11 @@ class Machine {
   // The emulated time of a moment on the host's monotonic clock (nanoseconds) that has passed,
   // such as a byte's arrival from a device: never later than now(); in virtual time now().
   EmuTime atHostTime(std::int64_t monotonicNanos);
+  // The other way: the host's monotonic time of emulated time `t`; in virtual time `t` itself.
+  std::int64_t hostTimeOf(EmuTime t) const { return isVirtual() ? t : t + hostEpoch_; }
+  // How long after its emulated moment a sound leaves for the device: kMaxLag and the sink's
+  // latency (0 in virtual time).
+  EmuTime soundLead() const;
   bool isVirtual() const { return config_.clock == ClockMode::Virtual; }
 
   // Virtual time: advances to `t`, delivering the interrupts that fall due (drivers of scripts).

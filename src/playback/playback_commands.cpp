@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/playback_state.h"
+#include "playback/midi_clock_playback.h"
 #include "playback/playback_views.h"
 #include "playback/practice_steps.h"
 #include "playback/tbar_player.h"
@@ -25,6 +26,7 @@ void StartPlayback(TBarPlayer& player) {
   if (!PlaybackState.Playing && PlaybackState.CurrentStep == 0 && PlaybackState.RepeatCounter == 0) {
     BeginPracticeRun(PracticeRunKind::Bar);
   }
+  if (!PlaybackState.Playing) MidiClockGoesOn(PlaybackSettings.CountIn ? kCountInSteps : 0);
   if (!PlaybackState.Playing && PlaybackSettings.CountIn) {
     player.SnareRow[PlaybackState.CurrentStep] = ' ';
     player.BassRow[PlaybackState.CurrentStep] = ' ';
@@ -40,9 +42,17 @@ void StopPlayback() {
   PlaybackState.RepeatCounter = 0;
   PlaybackState.CurrentStep = 0;
   PlaybackState.Playing = false;
+  MidiClockStops(false);
 }
 
-void PausePlayback() { PlaybackState.Playing = !PlaybackState.Playing; }
+void PausePlayback() {
+  PlaybackState.Playing = !PlaybackState.Playing;
+  if (PlaybackState.Playing) {
+    MidiClockGoesOn();
+  } else {
+    MidiClockStops(true);
+  }
+}
 
 // The bound holds the step inside 20..220, but never turns it round: a tempo below 20 (which
 // the options dialog admits) stays where it is on -, one above 220 on +.

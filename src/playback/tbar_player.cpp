@@ -6,6 +6,7 @@
 #include "common/playback_state.h"
 #include "devices/device_access.h"
 #include "dos/dos_random.h"
+#include "playback/midi_clock_playback.h"
 #include "playback/millisecond_timer.h"
 #include "playback/playback_views.h"
 #include "playback/practice_hooks.h"
@@ -72,7 +73,7 @@ void TBarPlayer::PlayStep(double tempo) {
   // The countdown drops by one a tick: it cannot reach 0 before the tick it stands at.
   const std::uint16_t left = MillisecondTimer.StepCountdown.load();
   WaitUntil([] { return MillisecondTimer.StepCountdown.load() == 0; }, left > 0 ? left - 1u : 0u);
-  MillisecondTimer.StepCountdown.store(countdown);
+  MillisecondTimer.StepCountdown.store(MidiClockStep(countdown, stepTime_));
   // The countdown runs meanwhile: a click before the drums does not stretch the step.
   if (plan.Click) SoundPracticeClick();
   const std::size_t step = PlaybackState.CurrentStep;

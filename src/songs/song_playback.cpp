@@ -6,6 +6,7 @@
 #include "common/bar_definition.h"
 #include "common/playback_state.h"
 #include "dos/bios_keyboard.h"
+#include "playback/midi_clock_playback.h"
 #include "playback/playback_views.h"
 #include "playback/practice_hooks.h"
 #include "playback/practice_steps.h"
@@ -31,12 +32,13 @@ void SetRowTempo(std::int16_t tempo, double& rowTempo) {
   PlaybackSettings.Tempo = TrainedRowTempo(rowTempo, PracticeBar());
 }
 
-// A key read here is also handed to the practice timing (a drum pad's F9 and F10 are hits).
+// A key read here is also handed to the practice timing (a drum pad's F9 and F10 are hits);
+// Esc, or the Stop of a MIDI clock master the song follows, ends the song.
 bool EscPressed() {
   if (!dos::KeyWaiting()) return false;
   const std::uint16_t key = dos::ReadKey();
   NotePlayingKey(key);
-  return static_cast<char>(key & 0xFF) == kEsc;
+  return static_cast<char>(key & 0xFF) == kEsc || key == kKeyClockStop;
 }
 
 // The row's bar, Repetitions times, with one roll at its start; false when Esc ended the song.
@@ -46,7 +48,10 @@ bool PlayRow(TBarPlayer& player) {
     PlayNextStep(player);
     const bool rowDone = PlaybackState.CurrentStep == 0 && PlaybackState.RepeatCounter == 0;
     if (rowDone) return true;
-    if (EscPressed()) return false;
+    if (EscPressed()) {
+      MidiClockStops(false);
+      return false;
+    }
   }
 }
 
@@ -57,6 +62,7 @@ void PlaySong(TBarPlayer& player) {
   BackToTheStart();
   BeginPracticeRun(PracticeRunKind::Song);
   double rowTempo = PlaybackSettings.Tempo;
+  MidiClockStartsFromTheTop();
   for (SongRow& row : SongTable) {
     if (row.Bar.empty() || row.Bar[0] == ' ') break;
     BarDefinition.BarNumber = row.Bar;
@@ -66,5 +72,6 @@ void PlaySong(TBarPlayer& player) {
     RedrawStatusInfo();
     if (!PlayRow(player)) break;
   }
+  MidiClockStops(false, true);  // at the end of the last step; after Esc there is nothing to stop
   BackToTheStart();
 }

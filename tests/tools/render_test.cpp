@@ -50,11 +50,15 @@ std::string slurp(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The note-ons and note-offs on channel 10 of a one-track Standard MIDI File, with their
-// absolute ticks.
-std::vector<NoteOn> noteEvents(const std::string& file) {
-  std::vector<NoteOn> found;
-  std::size_t i = 22;  // MThd (14 bytes), then MTrk and the track length
+// Every event of a one-track Standard MIDI File with its absolute tick: channel messages,
+// and the escapes (0xF7) that carry the clock's real-time and system messages.
+struct MidiEvent {
+  std::int64_t tick;
+  std::vector<std::uint8_t> bytes;
+};
+std::vector<MidiEvent> midiEvents(const std::string& file) {
+  std::vector<MidiEvent> found;
+  std::size_t i = 22;
   std::int64_t tick = 0;
   auto variable = [&] {
     std::uint32_t v = 0;
@@ -68,14 +72,24 @@ std::vector<NoteOn> noteEvents(const std::string& file) {
   while (i < file.size()) {
     tick += variable();
     const auto status = static_cast<std::uint8_t>(file.at(i++));
-    if (status == 0xFF) {
-      ++i;  // the meta event's type
-      i += variable();
-    } else {
-      const int a = static_cast<std::uint8_t>(file.at(i)), b = static_cast<std::uint8_t>(file.at(i + 1));
-      i += 2;
-      if (status == 0x99 || status == 0x89) found.push_back({tick, a, b, status == 0x99});
-    }
+    std::size_t length = (status & 0xE0) == 0xC0 ? 1 : 2;
+    if (status == 0xFF) ++i;
+    if (status >= 0xF0) length = variable();
+    std::vector<std::uint8_t> bytes;
+    if (status < 0xF0) bytes.push_back(status);
+    for (std::size_t k = 0; k < length; ++k) bytes.push_back(static_cast<std::uint8_t>(file.at(i++)));
+    if (status != 0xFF) found.push_back({tick, bytes});
+  }
+  return found;
+}
+
+// The note-ons and note-offs on channel 10 of a one-track Standard MIDI File, with their
+// absolute ticks.
+std::vector<NoteOn> noteEvents(const std::string& file) {
+  std::vector<NoteOn> found;
+  for (const MidiEvent& e : midiEvents(file)) {
+    const std::uint8_t status = e.bytes[0];
+    if (e.bytes.size() == 3 && (status == 0x99 || status == 0x89)) found.push_back({e.tick, e.bytes[1], e.bytes[2], status == 0x99});
   }
   return found;
 }
@@ -534,6 +548,7 @@ TEST_F(RenderTest, RefusalsGiveOneLineAndExitCode2AndLeaveNoFile) {
       {"--swing 80 out.wav", "", "klopf-render: --swing takes a whole number from 50 to 75, not \"80\"\n"},
       {"--trainer 80/120 out.wav", "", "klopf-render: --trainer takes START/END/STEP/BARS, e.g. 80/120/2/4, not \"80/120\"\n"},
       {"--gap 4/0 out.wav", "", "klopf-render: --gap's silent takes a whole number from 1 to 1000, not \"0\"\n"},
+      {"--clock out.wav", "", "klopf-render: --clock writes into the MIDI file: it needs --midi OUT.mid\n"},
       {"--mode voc out.wav", "Bass.voc", ""},
   };
   for (const Case& c : cases) {
@@ -550,6 +565,36 @@ TEST_F(RenderTest, RefusalsGiveOneLineAndExitCode2AndLeaveNoFile) {
     EXPECT_EQ(names(), before) << c.arguments;  // no output, no temporary file
     EXPECT_TRUE(fs::is_empty(dir / "sub"));
   }
+}
+
+// --clock: the pointer and Start before the first step, six clocks a step on the straight
+// grid whatever the human error does to the notes, and Stop when the last step has lasted.
+TEST_F(RenderTest, TheClockGoesIntoTheMidiFileOnTheStraightGrid) {
+  const RunResult run = render("--tempo 120 --bars 2 --mode fm --human-error 20 --seed 1 --midi out.mid --clock out.wav");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const auto events = midiEvents(slurp(dir / "out.mid"));
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events[0].bytes, (std::vector<std::uint8_t>{0xF2, 0, 0}));
+  EXPECT_EQ(events[1].bytes, (std::vector<std::uint8_t>{0xFA}));
+  const double clockTicks = 125 / kTimerHz / 6 * kTicksPerSecond;
+  std::vector<std::int64_t> clocks, notes;
+  for (const MidiEvent& e : events) {
+    if (e.bytes == std::vector<std::uint8_t>{0xF8}) clocks.push_back(e.tick - events[0].tick);
+    if (e.bytes.size() == 3 && e.bytes[0] == 0x99) notes.push_back(e.tick - events[0].tick);
+  }
+  ASSERT_EQ(clocks.size(), 32u * 6);
+  for (std::size_t k = 0; k < clocks.size(); ++k) {
+    EXPECT_NEAR(static_cast<double>(clocks[k]), k * clockTicks, 1.0) << "clock " << k;
+  }
+  const bool humanErrorHeard = std::any_of(notes.begin(), notes.end(), [&](std::int64_t t) {
+    const double off = std::fmod(static_cast<double>(t), 6 * clockTicks);
+    return std::min(off, 6 * clockTicks - off) > 20;  // 2 ms off the clock's steps
+  });
+  EXPECT_TRUE(humanErrorHeard);
+  const auto stop = std::find_if(events.begin(), events.end(), [](const MidiEvent& e) { return e.bytes[0] == 0xFC; });
+  ASSERT_NE(stop, events.end());
+  EXPECT_NEAR(static_cast<double>(stop->tick - events[0].tick), 32 * 6 * clockTicks, 1.0);
+  EXPECT_TRUE(std::none_of(stop, events.end(), [](const MidiEvent& e) { return e.bytes[0] >= 0xF0 && e.bytes[0] != 0xFC; }));
 }
 
 }  // namespace

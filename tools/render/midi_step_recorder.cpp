@@ -23,7 +23,10 @@ std::unique_ptr<host::MidiFileSink> beginFile(int fd, const std::string& name, h
 }  // namespace
 
 MidiStepRecorder::MidiStepRecorder(int fd, const std::string& name, host::MidiFileFailureReport report, pc::EmuTime origin)
-    : file_(beginFile(fd, name, std::move(report))), origin_(origin) {}
+    : MidiStepRecorder(beginFile(fd, name, std::move(report)), origin) {}
+
+MidiStepRecorder::MidiStepRecorder(std::unique_ptr<host::MidiSink> out, pc::EmuTime origin)
+    : file_(std::move(out)), origin_(origin) {}
 
 void MidiStepRecorder::releaseUpTo(pc::EmuTime t) {
   for (HeldNote& held : held_) {

@@ -17,6 +17,8 @@ class MidiStepRecorder {
   // Writes to the open `fd` (taken over; `name` in reports); times count from `origin` on the
   // emulated timeline. Throws when the file cannot be begun; a later failed write goes to `report`.
   MidiStepRecorder(int fd, const std::string& name, host::MidiFileFailureReport report, pc::EmuTime origin);
+  // Writes into `out` instead (a file that takes other messages besides).
+  MidiStepRecorder(std::unique_ptr<host::MidiSink> out, pc::EmuTime origin);
 
   void voiceSounded(std::uint8_t voiceCode, pc::EmuTime now);
   // Releases what still sounds, at the latest at `end`, and writes the file.
@@ -29,7 +31,7 @@ class MidiStepRecorder {
   };
   void releaseUpTo(pc::EmuTime t);
 
-  std::unique_ptr<host::MidiFileSink> file_;
+  std::unique_ptr<host::MidiSink> file_;
   pc::EmuTime origin_;
   std::vector<HeldNote> held_;
 };

@@ -14,7 +14,7 @@ const char* const kRenderUsage =
     "                    [--repetitions N] [--mode voc|fm|speaker|midi|speaker-voc] [--db]\n"
     "                    [--simultaneous] [--human-error MS] [--count-in] [--accent BEAT/CYCLE]\n"
     "                    [--click N] [--swing PERCENT] [--trainer START/END/STEP/BARS]\n"
-    "                    [--gap PLAY/SILENT] [--seed N] [--midi OUT.mid] OUT.wav\n"
+    "                    [--gap PLAY/SILENT] [--seed N] [--midi OUT.mid [--clock]] OUT.wav\n"
     "       klopf-render --help | --version\n"
     "Renders a bar or a song of KLOPF in the current directory to a WAV file (48 kHz, 16 bits,\n"
     "mono) and, with --midi, a Standard MIDI File of the drums (channel 10). Defaults: the bar\n"
@@ -23,7 +23,8 @@ const char* const kRenderUsage =
     "first step of each pair of steps that share of the two (50..75, 50 is straight); --trainer\n"
     "plays a bar from START to END (20..220) in steps of STEP every BARS bars and adds that to\n"
     "each row's tempo of a song (--tempo then plays no part for a bar); --gap plays PLAY bars,\n"
-    "then keeps time silently for SILENT bars, again and again.\n";
+    "then keeps time silently for SILENT bars, again and again. --clock writes the MIDI clock (24\n"
+    "to a quarter note) with Start and Stop into the MIDI file as well.\n";
 
 namespace {
 
@@ -145,6 +146,7 @@ RenderOptions ParseRenderOptions(int argc, const char* const* argv) {
                      {{"play", 1, 1000, &options.gapPlayBars}, {"silent", 1, 1000, &options.gapSilentBars}});
     else if (name == "--seed") options.seed = static_cast<std::uint32_t>(WholeNumber(name, value(), 0, 0xFFFFFFFFLL));
     else if (name == "--midi") options.midiPath = value();
+    else if (name == "--clock") flag(options.clock);
     else throw RenderError("unknown option " + std::string(name) + "; see klopf-render --help");
   }
   if (options.help || options.version) return options;
@@ -159,5 +161,6 @@ RenderOptions ParseRenderOptions(int argc, const char* const* argv) {
   options.wavPath = rest[0];
   if (options.wavPath.empty()) throw RenderError("the output file name is empty");
   if (options.midiPath == options.wavPath) throw RenderError("--midi must name another file than the WAV");
+  if (options.clock && options.midiPath.empty()) throw RenderError("--clock writes into the MIDI file: it needs --midi OUT.mid");
   return options;
 }

@@ -35,6 +35,7 @@ struct RenderOptions {
   int gapPlayBars = 0, gapSilentBars = 0;  // 0: no gap bars
   std::optional<std::uint32_t> seed;
   std::string midiPath;  // empty: no MIDI file
+  bool clock = false;    // the MIDI file holds the clock and transport of a MIDI clock master
   std::string wavPath;
   bool help = false;
   bool version = false;

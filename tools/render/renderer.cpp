@@ -24,12 +24,15 @@
 #include "dos/user_program_dir.h"
 #include "host/audio/audio_sink.h"
 #include "text/cp437.h"
+#include "clocked_midi_file.h"
+#include "dos/midi_clock.h"
 #include "midi_step_recorder.h"
 #include "output_file.h"
 #include "host/terminal/pc_key_codes.h"
 #include "pc/blaster_settings.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
+#include "playback/midi_clock_playback.h"
 #include "playback/millisecond_timer.h"
 #include "playback/playback_commands.h"
 #include "common/playback_state.h"
@@ -269,9 +272,20 @@ RenderSummary Render(const RenderOptions& options) {
   machine.replaceAudioSink(std::move(wavSink));
   const pc::EmuTime origin = machine.now();
   std::unique_ptr<MidiStepRecorder> recorder;
+  ClockedMidiFile* clocked = nullptr;  // the recorder's, with --clock
   if (midi) {
     try {
-      recorder = std::make_unique<MidiStepRecorder>(midi->takeDescriptor(), midi->name(), failed, origin);
+      if (options.clock) {
+        std::string error;
+        auto sink = host::makeMidiFileSink(host::FileDescriptor(midi->takeDescriptor()), midi->name(), failed, error);
+        if (!sink) throw std::runtime_error(error);
+        auto file = std::make_unique<ClockedMidiFile>(std::move(sink), origin);
+        clocked = file.get();
+        recorder = std::make_unique<MidiStepRecorder>(std::move(file), origin);
+        dos::SendMidiClockTo([clocked](const host::MidiClockPlan& plan) { clocked->plan(plan); });
+      } else {
+        recorder = std::make_unique<MidiStepRecorder>(midi->takeDescriptor(), midi->name(), failed, origin);
+      }
     } catch (const std::exception& e) {
       throw RenderError(e.what());
     }
@@ -280,6 +294,7 @@ RenderSummary Render(const RenderOptions& options) {
   SetVoiceObserver([&](std::uint8_t code) {
     if (machine.now() - origin > kLongestWav) FailRender(kTooLong);
     if (recorder) recorder->voiceSounded(code, machine.now());
+    if (clocked) clocked->writeBefore(machine.now() - origin);
     progress.stepPlayed();
   });
 
@@ -288,6 +303,8 @@ RenderSummary Render(const RenderOptions& options) {
   summary.steps = StepOnsetsPlayed() - stepsBefore;
   while (MillisecondTimer.StepCountdown.load() != 0) WaitForInterrupt();  // the last step lasts its time
   const pc::EmuTime end = machine.now();
+  MidiClockStops(false, true);  // a bar's run ends with its last step; a song has stopped its own
+  dos::SendMidiClockTo(nullptr);
 
   SetVoiceObserver(nullptr);
   if (recorder) recorder->finish(end);

@@ -12,9 +12,8 @@
 namespace host {
 namespace {
 
-// The output's client is "KLOPF": a name of its own keeps `aconnect KIT 'KLOPF in:0'` plain
-// when both run.
-constexpr const char* kName = "KLOPF in";
+// The output's client is "KLOPF": a name of its own ("KLOPF in") keeps `aconnect KIT 'KLOPF in:0'`
+// plain when both run.
 constexpr std::size_t kLongestMessage = 1024;  // a longer System Exclusive is not decoded (nothing needs it)
 // Events taken per wake-up, far more than a kit sends at once: a flood cannot keep the thread
 // from its stop.
@@ -65,8 +64,8 @@ class AlsaMidiInput : public MidiInput {
 }  // namespace
 
 std::unique_ptr<MidiInput> makeAlsaMidiInput(const std::string& source, MidiBytesHandler handler,
-                                             std::string& error) {
-  auto port = openAlsaSequencerPort(AlsaPortDirection::Input, kName, source, kLongestMessage, error);
+                                             std::string& error, const char* name) {
+  auto port = openAlsaSequencerPort(AlsaPortDirection::Input, name, source, kLongestMessage, error);
   if (!port) return nullptr;
   auto input = std::make_unique<AlsaMidiInput>(std::move(*port), std::move(handler));
   if (!input->start(error)) return nullptr;

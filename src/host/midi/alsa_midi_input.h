@@ -11,8 +11,8 @@
 namespace host {
 
 // `source`: "CLIENT:PORT" to connect from, or empty. nullptr with the reason in `error` without
-// a sequencer or when the source cannot be connected.
+// a sequencer or when the source cannot be connected. `name`: the client's and its port's.
 std::unique_ptr<MidiInput> makeAlsaMidiInput(const std::string& source, MidiBytesHandler handler,
-                                             std::string& error);
+                                             std::string& error, const char* name = "KLOPF in");
 
 }  // namespace host

@@ -24,10 +24,10 @@ class JackMidiInput : public MidiInput, private JackPortUser {
  public:
   explicit JackMidiInput(MidiBytesHandler handler) : handler_(std::move(handler)) {}
 
-  bool open(std::string& error) {
+  bool open(std::string& error, const char* portName) {
     client_ = JackClient::open(error);
     if (!client_) return false;
-    port_ = client_->addPort("midi_in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, *this, error);
+    port_ = client_->addPort(portName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, *this, error);
     if (port_ == nullptr) return false;
     try {
       reader_ = std::thread([this] { readLoop(); });
@@ -81,9 +81,9 @@ class JackMidiInput : public MidiInput, private JackPortUser {
 
 }  // namespace
 
-std::unique_ptr<MidiInput> makeJackMidiInput(MidiBytesHandler handler, std::string& error) {
+std::unique_ptr<MidiInput> makeJackMidiInput(MidiBytesHandler handler, std::string& error, const char* portName) {
   auto input = std::make_unique<JackMidiInput>(std::move(handler));
-  if (!input->open(error)) return nullptr;
+  if (!input->open(error, portName)) return nullptr;
   return input;
 }
 

@@ -10,6 +10,7 @@
 namespace host {
 
 // nullptr with the reason in `error` when no JACK server answers or it refuses the port.
-std::unique_ptr<MidiInput> makeJackMidiInput(MidiBytesHandler handler, std::string& error);
+std::unique_ptr<MidiInput> makeJackMidiInput(MidiBytesHandler handler, std::string& error,
+                                             const char* portName = "midi_in");
 
 }  // namespace host

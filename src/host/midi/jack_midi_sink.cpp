@@ -7,6 +7,7 @@
 #include <span>
 
 #include "host/jack/jack_client.h"
+#include "host/midi/jack_timed_midi.h"
 #include "host/realtime/monotonic_clock.h"
 #include "host/realtime/timed_bytes_ring.h"
 
@@ -37,23 +38,8 @@ class JackMidiSink : public MidiSink, private JackPortUser {
   }
 
  private:
-  // JACK's real-time thread: the messages due in this cycle, each at its frame; one that is
-  // late goes out at the cycle's start, and none ever before the one it followed.
-  void processCycle(const JackCycle& cycle) override {
-    void* buffer = jack_port_get_buffer(port_, cycle.frames);
-    jack_midi_clear_buffer(buffer);
-    std::int64_t earliest = 0;
-    std::int64_t due = 0;
-    std::size_t count = 0;
-    while (ring_.front(due, count)) {
-      const std::int64_t frame = std::max(cycle.frameOfTime(due), earliest);
-      if (frame >= cycle.frames) break;
-      jack_midi_data_t* space = jack_midi_event_reserve(buffer, static_cast<jack_nframes_t>(frame), count);
-      if (space == nullptr) break;  // the cycle's buffer is full: the rest in the next
-      ring_.pop(due, std::span<std::uint8_t>(space, count), count);
-      earliest = frame;
-    }
-  }
+  // JACK's real-time thread: the messages due in this cycle, each at its frame.
+  void processCycle(const JackCycle& cycle) override { writeDueMidiEvents(port_, cycle, ring_); }
 
   std::shared_ptr<JackClient> client_;
   jack_port_t* port_ = nullptr;
