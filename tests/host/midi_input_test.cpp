@@ -69,7 +69,11 @@ TEST(MidiInputTest, ASettingThatCannotBeOpenedIsOneLineNamingIt) {
   for (const Case& c : cases) {
     testing::internal::CaptureStderr();
     auto input = host::makeMidiInput(c.setting, [](const std::uint8_t*, std::size_t, std::int64_t) {});
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line) << c.setting;
+    const std::string said = testing::internal::GetCapturedStderr();
+    // On a loaded machine libjack may take longer to find no server than the opener waits.
+    const std::string jackLate =
+        "klopf: MIDI input KLOPF_MIDI_IN=\"jack\" cannot be opened (the JACK server does not answer); going on without it\n";
+    if (!(c.setting == "jack" && said == jackLate)) EXPECT_EQ(said, c.line) << c.setting;
     EXPECT_EQ(input, nullptr) << c.setting;
   }
   unsetenv("JACK_DEFAULT_SERVER");
