@@ -73,7 +73,9 @@ TEST(MidiInputTest, ASettingThatCannotBeOpenedIsOneLineNamingIt) {
     // On a loaded machine libjack may take longer to find no server than the opener waits.
     const std::string jackLate =
         "klopf: MIDI input KLOPF_MIDI_IN=\"jack\" cannot be opened (the JACK server does not answer); going on without it\n";
-    if (!(c.setting == "jack" && said == jackLate)) EXPECT_EQ(said, c.line) << c.setting;
+    if (!(c.setting == "jack" && said == jackLate)) {
+      EXPECT_EQ(said, c.line) << c.setting;
+    }
     EXPECT_EQ(input, nullptr) << c.setting;
   }
   unsetenv("JACK_DEFAULT_SERVER");
