@@ -39,6 +39,7 @@
 #include "host/audio/pipewire_pull_margin.h"
 #include "host/audio/sink_health.h"
 #include "host/realtime/hand_off_ring.h"
+#include "host/realtime/monotonic_clock.h"
 #include "host/realtime/thread_timeliness.h"
 #include "host/realtime/thread_wake.h"
 
@@ -60,12 +61,6 @@ constexpr std::int64_t kMostGathered = Mixer::kSampleRate / 10;
 constexpr std::int64_t kIdleWakeNanos = 250'000'000;
 constexpr std::int64_t kAnswerTimeoutNanos = 2'000'000'000;
 constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
-
-std::int64_t monotonicNanos() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return std::int64_t{now.tv_sec} * kNanosPerSecond + now.tv_nsec;
-}
 
 std::int64_t framesToNanos(std::int64_t frames) { return frames * kNanosPerSecond / Mixer::kSampleRate; }
 std::int64_t nanosToFrames(std::int64_t nanos) { return nanos * Mixer::kSampleRate / kNanosPerSecond; }

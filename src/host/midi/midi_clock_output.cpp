@@ -7,13 +7,13 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <thread>
 
 #include "host/midi/midi_clock_port.h"
 #include "host/realtime/hand_off_ring.h"
+#include "host/realtime/monotonic_clock.h"
 #include "host/realtime/thread_timeliness.h"
 
 namespace host {
@@ -25,11 +25,6 @@ constexpr std::int64_t kIdleWakeNanos = 250'000'000;
 // At the end, what is still planned (a song's last stop, a step ahead) goes out if it comes
 // within this time; a sender never holds the program's end up longer.
 constexpr std::int64_t kLastMessagesNanos = 1'000'000'000;
-
-std::int64_t steadyNanos() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 void handOver(MidiClockSchedule& schedule, std::int64_t upTo, MidiClockPort& port, bool& portWorks) {
   TimedMidiMessage message;
@@ -68,7 +63,7 @@ class ThreadedMidiClockOutput : public MidiClockOutput {
       const bool ending = stopping_.load(std::memory_order_acquire);
       MidiClockPlan plan;
       while (plans_.read(&plan, 1) == 1) schedule.add(plan);
-      const std::int64_t now = steadyNanos();
+      const std::int64_t now = monotonicNanos();
       const std::int64_t ahead = port_->handOverAhead();
       handOver(schedule, now + ahead, *port_, portWorks);
       if (ending) {
